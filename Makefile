@@ -1,0 +1,40 @@
+# Drives the CMake presets. `make test` builds and tests everything;
+# `make run` builds the saver and runs it full screen under Wine.
+JOBS ?= $(shell nproc)
+
+.PHONY: all bootstrap native native-asan windows test test-native test-asan test-windows run clean
+
+all: native windows
+
+bootstrap:
+	@tools/bootstrap.sh
+
+native: bootstrap
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j $(JOBS)
+
+native-asan: bootstrap
+	cmake --preset native-asan >/dev/null
+	cmake --build --preset native-asan -j $(JOBS)
+
+# The Windows build embeds pictures that a native tool renders, so it needs the native build first.
+windows: native
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+test-native: native
+	ctest --preset native -j $(JOBS)
+
+test-asan: native-asan
+	ctest --preset native-asan -j $(JOBS)
+
+test-windows: windows
+	ctest --preset windows -j $(JOBS)
+
+test: test-native test-asan test-windows
+
+run: windows
+	@tools/run-saver.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,7 @@
+#pragma once
+// Fills a frame of palette indices (low byte of each escape count) for one c.
+#include <cstdint>
+
+// pixels: engineState.height rows of `pitch` bytes, row 0 at yMin; pitch is the
+// width rounded up to a multiple of 4. Writes nothing outside rows 0..H-1.
+void renderFrame(uint8_t* pixels, uint32_t pitch, float cRe, float cIm);

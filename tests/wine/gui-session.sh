@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A private X display with a Wine virtual desktop, for tests that need a screen.
+#   gui-session.sh start DIR        start Xvfb and prepare the prefix DIR/prefix
+#   gui-session.sh run DIR PROG...  run a Windows program on it; returns its exit code
+#   gui-session.sh shell DIR CMD... run a shell command with DISPLAY and WINEPREFIX set
+#   gui-session.sh stop DIR         end Wine and Xvfb
+# Inside the virtual desktop, display-mode changes, 8-bit palettes and page flips
+# work, which plain Xvfb does not offer.
+set -euo pipefail
+action=$1 dir=$2; shift 2
+mkdir -p "$dir"
+env_file=$dir/session.env
+export WINEPREFIX=$dir/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+free_display() {
+  local n
+  for n in $(seq 91 199); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then echo "$n"; return; fi
+  done
+  return 1
+}
+
+case $action in
+start)
+  if [[ -f $env_file ]]; then "$0" stop "$dir" || true; fi
+  n=$(free_display)
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  echo "XVFB_PID=$!" >"$env_file"
+  echo "DISPLAY=:$n" >>"$env_file"
+  export DISPLAY=:$n
+  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+  if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    # Every program of this prefix runs inside one 1024x768 virtual desktop.
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.vorlith-ready"
+  fi
+  wineserver -k 2>/dev/null || true
+  ;;
+run|shell)
+  set -a; source "$env_file"; set +a
+  if [[ $action == run ]]; then exec wine "$@"; else exec "$@"; fi
+  ;;
+stop)
+  if [[ -f $env_file ]]; then
+    set -a; source "$env_file"; set +a
+    wineserver -k 2>/dev/null || true
+    kill "$XVFB_PID" 2>/dev/null || true
+    rm -f "$env_file"
+  fi
+  ;;
+*) echo "usage: $0 start|run|shell|stop DIR ..." >&2; exit 2 ;;
+esac

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12. Idempotent: when every
+# package is present it does nothing. Runs apt as root, or through sudo.
+set -euo pipefail
+
+packages=(
+  cmake make g++ pkg-config googletest libbenchmark-dev libpng-dev
+  g++-mingw-w64-i686 wine wine32:i386
+  xvfb xauth x11-apps imagemagick xdotool
+  libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+echo "bootstrap: installing ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
