@@ -1,0 +1,32 @@
+// The plain f32 lane kernels: one point at a time, every value a float. This is
+// the definition the vector forms are checked against.
+#include "engine/lane_forms.h"
+#include "engine/lane_recurrences.h"
+
+namespace {
+
+// Escape count of one point. k is 16 bits wide, so a limit of 0 lets it run
+// through 65535 and wrap to 0, the count of a point that never escapes.
+template <uint32_t Model>
+uint16_t countLane(float zr, float zi, float cr, float ci, uint16_t limit) {
+  LaneState<float> s = startLane(zr, zi, cr, ci);
+  for (uint16_t k = 1; k != limit; ++k) {
+    advanceLane<Model>(s);
+    if (squaredMagnitude(s) >= 4.0f) return k;
+  }
+  return limit;
+}
+
+template <uint32_t Model>
+void countBatch(const LaneBatch& batch, uint16_t limit) {
+  for (uint32_t i = 0; i < batch.n; ++i) {
+    batch.counts[i] = countLane<Model>(batch.zRe[i], batch.zIm[i], batch.cRe[i], batch.cIm[i], limit);
+  }
+}
+
+}  // namespace
+
+const LaneBatchKernel portableLaneKernels[8] = {
+    countBatch<0>, countBatch<1>, countBatch<2>, countBatch<3>,
+    countBatch<4>, countBatch<5>, countBatch<6>, countBatch<7>,
+};

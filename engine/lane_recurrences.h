@@ -1,0 +1,97 @@
+#pragma once
+// One step of each model's recurrence, written once over a number type F: float
+// for the plain form, a vector record with lane-wise +, - and * for the SIMD
+// forms. Every form therefore performs the same f32 operations in the same
+// order, which is what makes their counts identical lane for lane.
+//
+// Everything here has internal linkage on purpose: the SIMD translation units
+// are compiled for other instruction sets, and a shared inline instantiation
+// could otherwise be picked by the linker for code that runs on any processor.
+#include <cstdint>
+
+namespace {
+
+constexpr uint32_t LaneModelCount = 8;
+
+// Exponent of z(n) and formula family (1: adds c, 9: adds c * z(n-2)) per model.
+constexpr uint32_t lanePower(uint32_t model) {
+  constexpr uint32_t powers[LaneModelCount] = {2, 3, 4, 6, 8, 4, 8, 3};
+  return powers[model];
+}
+constexpr bool addsScaledHistory(uint32_t model) { return model >= 5; }
+
+// The iterate z(n) = x + iy with what the next step needs.
+template <typename F>
+struct LaneState {
+  F x, y;
+  F xx, yy;    // x * x and y * y, formed once for the escape test and reused
+  F h1x, h1y;  // z(n-1)
+  F h2x, h2y;  // z(n-2), used by family 9 only
+  F cx, cy;
+};
+
+// z(0) with z(-1) = z(-2) = z(0).
+template <typename F>
+inline LaneState<F> startLane(F zr, F zi, F cr, F ci) {
+  return LaneState<F>{zr, zi, zr * zr, zi * zi, zr, zi, zr, zi, cr, ci};
+}
+
+// P = z^p from x, y and their squares, with a = x^2 - y^2 and b = 2xy.
+// Power 6 is (z * z^2)^2.
+template <uint32_t P, typename F>
+inline void powerTerm(F x, F y, F xx, F yy, F& pr, F& pi) {
+  const F a = xx - yy;
+  const F b = (x + x) * y;
+  if constexpr (P == 2) {
+    pr = a;
+    pi = b;
+  } else if constexpr (P == 3) {
+    pr = x * a - y * b;
+    pi = x * b + y * a;
+  } else if constexpr (P == 4) {
+    pr = a * a - b * b;
+    pi = (a + a) * b;
+  } else if constexpr (P == 6) {
+    const F u = x * a - y * b;
+    const F v = x * b + y * a;
+    pr = u * u - v * v;
+    pi = (u + u) * v;
+  } else {
+    static_assert(P == 8);
+    const F A = a * a - b * b;
+    const F B = (a + a) * b;
+    pr = A * A - B * B;
+    pi = (A + A) * B;
+  }
+}
+
+// z(n+1) = (P + z(n-1)) + c, or + c * z(n-2); then the new squares.
+template <uint32_t Model, typename F>
+inline void advanceLane(LaneState<F>& s) {
+  F pr, pi;
+  powerTerm<lanePower(Model)>(s.x, s.y, s.xx, s.yy, pr, pi);
+  F nx, ny;
+  if constexpr (addsScaledHistory(Model)) {
+    nx = (pr + s.h1x) + (s.cx * s.h2x - s.cy * s.h2y);
+    ny = (pi + s.h1y) + (s.cx * s.h2y + s.cy * s.h2x);
+    s.h2x = s.h1x;
+    s.h2y = s.h1y;
+  } else {
+    nx = (pr + s.h1x) + s.cx;
+    ny = (pi + s.h1y) + s.cy;
+  }
+  s.h1x = s.x;
+  s.h1y = s.y;
+  s.x = nx;
+  s.y = ny;
+  s.xx = nx * nx;
+  s.yy = ny * ny;
+}
+
+// |z|^2 of the current iterate; the lane escapes when this is >= 4 (NaN does not).
+template <typename F>
+inline F squaredMagnitude(const LaneState<F>& s) {
+  return s.xx + s.yy;
+}
+
+}  // namespace
