@@ -1,0 +1,125 @@
+#include "host/dialogs/configuration_dialog.h"
+
+#include <commctrl.h>
+
+#include "gradient/colors_editor.h"
+#include "gradient/dialog/colors_dialog.h"
+#include "host/render_context.h"
+#include "host/saver_settings.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr int ModelCount = IDC_MODEL_LAST - IDC_MODEL_FIRST + 1;
+
+void showResolutions(HWND dialog) {
+  for (const Resolution& r : ResolutionTable) {
+    char text[32];
+    wsprintfA(text, "%ux%u", r.width, r.height);
+    SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  }
+  SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_SETCURSEL, settings.res, 0);
+}
+
+void openDialog(HWND dialog) {
+  renderContext.mainWindow = dialog;
+  SetDlgItemInt(dialog, IDC_ITERATIONS, settings.it, FALSE);
+  showResolutions(dialog);
+
+  // The amplitude spinners keep the control's own default range (100 down to 0).
+  SendDlgItemMessageA(dialog, IDC_ITERATIONS_SPIN, UDM_SETRANGE, 0, MAKELPARAM(255, 0));
+  SendDlgItemMessageA(dialog, IDC_SPEED_RE_SPIN, UDM_SETRANGE, 0, MAKELPARAM(999, 0));
+  SendDlgItemMessageA(dialog, IDC_SPEED_IM_SPIN, UDM_SETRANGE, 0, MAKELPARAM(999, 0));
+
+  SetDlgItemInt(dialog, IDC_SPEED_RE, settings.s_re, FALSE);
+  SetDlgItemInt(dialog, IDC_SPEED_IM, settings.s_im, FALSE);
+  SetDlgItemInt(dialog, IDC_AMPLITUDE_RE, settings.a_re, FALSE);
+  SetDlgItemInt(dialog, IDC_AMPLITUDE_IM, settings.a_im, FALSE);
+
+  SendDlgItemMessageA(dialog, IDC_ITERATIONS, EM_LIMITTEXT, 3, 0);
+  SendDlgItemMessageA(dialog, IDC_SPEED_RE, EM_LIMITTEXT, 3, 0);
+  SendDlgItemMessageA(dialog, IDC_SPEED_IM, EM_LIMITTEXT, 3, 0);
+  SendDlgItemMessageA(dialog, IDC_AMPLITUDE_RE, EM_LIMITTEXT, 2, 0);
+  SendDlgItemMessageA(dialog, IDC_AMPLITUDE_IM, EM_LIMITTEXT, 2, 0);
+
+  SendDlgItemMessageA(dialog, IDC_MODEL_FIRST + settings.model, BM_SETCHECK, BST_CHECKED, 0);
+
+  SendDlgItemMessageA(dialog, IDC_ZOOM, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  SendDlgItemMessageA(dialog, IDC_ZOOM, TBM_SETPOS, TRUE, settings.zoom);
+
+  if (settings.trip) SendDlgItemMessageA(dialog, IDC_TRIPLE_BUFFER, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+// Text that does not read as an unsigned number gives 0.
+uint32_t readNumber(HWND dialog, int id) { return GetDlgItemInt(dialog, id, nullptr, FALSE); }
+
+bool isChecked(HWND dialog, int id) {
+  return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void acceptDialog(HWND dialog) {
+  settings.it = readNumber(dialog, IDC_ITERATIONS);
+  settings.s_re = readNumber(dialog, IDC_SPEED_RE);
+  settings.s_im = readNumber(dialog, IDC_SPEED_IM);
+  settings.a_re = readNumber(dialog, IDC_AMPLITUDE_RE);
+  settings.a_im = readNumber(dialog, IDC_AMPLITUDE_IM);
+  settings.zoom = static_cast<uint32_t>(SendDlgItemMessageA(dialog, IDC_ZOOM, TBM_GETPOS, 0, 0));
+
+  if (settings.it > 255) {
+    settings.it = 255;
+  } else if (settings.it < 5) {
+    settings.it = 5;
+  }
+
+  const LRESULT row = SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_GETCURSEL, 0, 0);
+  // With no entry selected the resolution stays as it was.
+  if (row >= 0 && row < ResolutionCount) settings.res = static_cast<uint32_t>(row);
+
+  for (int m = 0; m < ModelCount; ++m) {
+    if (isChecked(dialog, IDC_MODEL_FIRST + m)) {
+      settings.model = static_cast<uint32_t>(m);
+      break;
+    }
+  }
+  settings.trip = isChecked(dialog, IDC_TRIPLE_BUFFER) ? 1 : 0;
+  EndDialog(dialog, 0);
+}
+
+// The editor works on a copy; only its OK hands the copy back.
+void editColors() {
+  ColorsEditor editor = {};
+  editor.gradient = settings.cols1;
+  if (runColorsEditor(editor)) settings.cols1 = editor.gradient;
+}
+
+void command(HWND dialog, WPARAM wParam) {
+  if (HIWORD(wParam) != 0) return;
+  switch (LOWORD(wParam)) {
+    case IDOK: acceptDialog(dialog); break;
+    case IDCANCEL: EndDialog(dialog, 0); break;
+    case IDC_COLORS: editColors(); break;
+  }
+}
+
+INT_PTR CALLBACK configurationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      openDialog(dialog);
+      break;
+    case WM_CLOSE:
+      EndDialog(dialog, 0);
+      break;
+    case WM_COMMAND:
+      command(dialog, wParam);
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void runConfigurationDialog(HWND parent) {
+  DialogBoxParamA(renderContext.moduleInstance, MAKEINTRESOURCEA(IDD_CONFIGURATION), parent,
+                  configurationDialogProc, 0);
+  renderContext.mainWindow = nullptr;
+}
