@@ -1,6 +1,12 @@
 #pragma once
 // The batch kernels of models 0..7 in each instruction-set form. Only the
-// dispatcher reads these tables.
+// dispatcher reads these tables; the vector ones exist on x86 builds alone.
 #include "engine/lane_batch.h"
 
 extern const LaneBatchKernel portableLaneKernels[8];
+
+#if defined(__i386__) || defined(__x86_64__)
+#define VORLITH_HAS_X86_LANES 1
+extern const LaneBatchKernel sse2LaneKernels[8];
+extern const LaneBatchKernel avx2LaneKernels[8];
+#endif

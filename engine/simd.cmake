@@ -1,5 +1,22 @@
-# Single-precision lane kernels: the plain form, and the dispatcher.
+# Single-precision lane kernels: the plain form, one translation unit per
+# vector instruction set (x86 only), and the dispatcher that picks one at run
+# time. Only the vector units get their instruction-set flags; FMA stays off so
+# every product is rounded on its own.
 add_library(vorlith_lanes STATIC
   ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_portable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lane_dispatch.cpp
 )
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86_64|AMD64|amd64|x86)$")
+  set(vorlith_sse2_unit ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_sse2.cpp)
+  set(vorlith_avx2_unit ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_avx2.cpp)
+  target_sources(vorlith_lanes PRIVATE ${vorlith_sse2_unit} ${vorlith_avx2_unit})
+  set(vorlith_sse2_flags -msse2)
+  set(vorlith_avx2_flags -mavx2 -mno-fma)
+  if(WIN32)
+    # 32-bit Windows keeps the stack only 4-byte aligned; vector spills need more.
+    list(APPEND vorlith_sse2_flags -mstackrealign)
+    list(APPEND vorlith_avx2_flags -mstackrealign)
+  endif()
+  set_source_files_properties(${vorlith_sse2_unit} PROPERTIES COMPILE_OPTIONS "${vorlith_sse2_flags}")
+  set_source_files_properties(${vorlith_avx2_unit} PROPERTIES COMPILE_OPTIONS "${vorlith_avx2_flags}")
+endif()

@@ -32,6 +32,7 @@ const KnownCase knownCases[] = {
     {"model 7 origin stays", 7, {0.0f, 0.0f, 100.0f, 100.0f}, 200, 200},
     {"limit 1 computes nothing", 0, {0.0f, 0.0f, 2.0f, 0.0f}, 1, 1},
     {"limit 1 on a far point", 3, {50.0f, 50.0f, 0.0f, 0.0f}, 1, 1},
+    {"limit 1 on a point that stays", 5, {0.0f, 0.0f, 0.3f, 0.0f}, 1, 1},
     {"limit 2, escapes at 1", 0, {0.0f, 0.0f, 2.0f, 0.0f}, 2, 1},
     {"limit 2, still inside at 1", 0, {0.0f, 0.0f, 1.999f, 0.0f}, 2, 2},
     {"limit 3, escapes at 2", 0, {0.0f, 0.0f, 1.999f, 0.0f}, 3, 2},

@@ -1,0 +1,221 @@
+// Every vector form gives the plain form's counts, lane for lane: random and
+// adversarial points, every model, limits, batch sizes around the vector
+// widths, and arrays that do not start on a vector boundary.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "engine/lane_batch.h"
+#include "tests/lanes/lane_test_support.h"
+
+namespace {
+
+std::vector<KernelForm> vectorForms() {
+  std::vector<KernelForm> forms;
+  for (KernelForm f : availableForms()) {
+    if (f != KernelForm::Portable) forms.push_back(f);
+  }
+  return forms;
+}
+
+// Runs the batch through every vector form and compares with the plain form.
+void expectSameAsPortable(const char* what, uint32_t model, const std::vector<LanePoint>& points, uint16_t limit,
+                          uint32_t offset = 0) {
+  const std::vector<uint16_t> expected = runForm(KernelForm::Portable, model, points, limit, offset);
+  for (KernelForm form : vectorForms()) {
+    const std::vector<uint16_t> got = runForm(form, model, points, limit, offset);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (got[i] != expected[i]) {
+        const LanePoint& p = points[i];
+        ADD_FAILURE() << formName(form) << ", " << what << ", model " << model << ", limit " << limit << ", offset "
+                      << offset << ": point " << i << " of " << points.size() << " (z " << p.zRe << " " << p.zIm
+                      << ", c " << p.cRe << " " << p.cIm << ") counts " << got[i] << ", plain form " << expected[i];
+        break;
+      }
+    }
+  }
+}
+
+std::vector<LanePoint> uniformPoints(uint32_t n, uint32_t seed, float zSpan, float cSpan) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> z(-zSpan, zSpan), c(-cSpan, cSpan);
+  std::vector<LanePoint> points(n);
+  for (LanePoint& p : points) p = {z(gen), z(gen), c(gen), c(gen)};
+  return points;
+}
+
+// Pixels of a frame at the saver's default view: a Julia picture, one c for all.
+std::vector<LanePoint> framePoints(uint32_t columns, uint32_t rows, float cRe, float cIm) {
+  std::vector<LanePoint> points;
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (uint32_t k = 0; k < columns; ++k) {
+      points.push_back({-1.5085441f + 3.0170882f * k / columns, -1.1314081f + 2.2628162f * r / rows, cRe, cIm});
+    }
+  }
+  return points;
+}
+
+// First iterates that land on or just beside |z| = 2. With z(0) = 0 every
+// family-1 model gives z(1) = c; with z(0) = 1 family 9 gives z(1) = 2 + c.
+std::vector<LanePoint> thresholdPoints(uint32_t model, uint32_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+  std::uniform_int_distribution<int> ulps(-3, 3);
+  std::vector<LanePoint> points;
+  // The exact hits first: m = 4 for c = (+-2, 0), (0, +-2).
+  const float axis[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
+  for (const auto& a : axis) {
+    for (int u = -2; u <= 2; ++u) {
+      float re = a[0], im = a[1];
+      for (int i = 0; i < std::abs(u); ++i) {
+        re = std::nextafter(re, u > 0 ? 10.0f : 0.0f);
+        im = std::nextafter(im, u > 0 ? 10.0f : 0.0f);
+      }
+      points.push_back({model < 5 ? 0.0f : 1.0f, 0.0f, model < 5 ? re : re - 2.0f, im});
+    }
+  }
+  while (points.size() < n) {
+    const double t = angle(gen);
+    float re = static_cast<float>(2.0 * std::cos(t)), im = static_cast<float>(2.0 * std::sin(t));
+    const int u = ulps(gen);
+    for (int i = 0; i < std::abs(u); ++i) re = std::nextafter(re, u > 0 ? 10.0f : -10.0f);
+    if (model < 5) {
+      points.push_back({0.0f, 0.0f, re, im});
+    } else {
+      points.push_back({1.0f, 0.0f, re - 2.0f, im});
+    }
+  }
+  return points;
+}
+
+// Values from the smallest subnormals to the largest finite floats, and a few
+// infinities: orbits that overflow to inf, then to NaN, or underflow to 0.
+std::vector<LanePoint> extremePoints(uint32_t n, uint32_t seed, bool withInfinities) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> exponent(-149, 127);
+  std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+  std::bernoulli_distribution negative(0.5), special(0.05);
+  auto value = [&]() {
+    if (withInfinities && special(gen)) return negative(gen) ? -std::numeric_limits<float>::infinity()
+                                                             : std::numeric_limits<float>::infinity();
+    if (special(gen)) return negative(gen) ? -0.0f : 0.0f;
+    const float v = std::ldexp(mantissa(gen), exponent(gen));
+    return negative(gen) ? -v : v;
+  };
+  std::vector<LanePoint> points(n);
+  for (LanePoint& p : points) p = {value(), value(), value(), value()};
+  return points;
+}
+
+const uint16_t limits[] = {1, 2, 3, 255, 1000};
+const uint32_t batchSizes[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 1000};
+
+TEST(LaneForms, AvailableFormsAreTested) {
+  // On x86 every build ships the SSE2 form; the run names what it covers.
+  for (KernelForm form : availableForms()) std::printf("form %s tested\n", formName(form));
+#if defined(__x86_64__)
+  EXPECT_TRUE(kernelFormAvailable(KernelForm::Sse2));
+#endif
+}
+
+TEST(LaneForms, RandomPointsEveryModelAndLimit) {
+  const std::vector<LanePoint> view = uniformPoints(3000, 1, 1.6f, 0.4f);
+  const std::vector<LanePoint> wide = uniformPoints(1000, 2, 4.0f, 3.0f);
+  for (uint32_t model = 0; model < 8; ++model) {
+    for (uint16_t limit : limits) {
+      expectSameAsPortable("view", model, view, limit);
+      expectSameAsPortable("wide", model, wide, limit);
+    }
+  }
+}
+
+TEST(LaneForms, FramesAtTheDefaultView) {
+  const struct {
+    float cRe, cIm;
+  } parameters[] = {{0.1f, 0.15f}, {-0.2f, 0.2f}, {0.0f, 0.0f}};
+  for (const auto& c : parameters) {
+    const std::vector<LanePoint> frame = framePoints(96, 72, c.cRe, c.cIm);
+    for (uint32_t model = 0; model < 8; ++model) expectSameAsPortable("frame", model, frame, 255);
+  }
+}
+
+TEST(LaneForms, NearTheEscapeThreshold) {
+  for (uint32_t model = 0; model < 8; ++model) {
+    const std::vector<LanePoint> points = thresholdPoints(model, 600, 10 + model);
+    for (uint16_t limit : {uint16_t{2}, uint16_t{3}, uint16_t{255}}) {
+      expectSameAsPortable("threshold", model, points, limit);
+    }
+  }
+}
+
+TEST(LaneForms, ExtremeValues) {
+  for (uint32_t model = 0; model < 8; ++model) {
+    expectSameAsPortable("finite extremes", model, extremePoints(1000, 20 + model, false), 255);
+    expectSameAsPortable("with infinities", model, extremePoints(500, 30 + model, true), 40);
+  }
+}
+
+TEST(LaneForms, NaNInputsNeverEscape) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<LanePoint> points = {{nan, 0, 0, 0}, {0, nan, 0, 0}, {2.5f, 0, nan, 0}, {0, 0, 0, nan},
+                                         {2.5f, 0, 0, 0}};
+  for (KernelForm form : availableForms()) {
+    for (uint32_t model = 0; model < 5; ++model) {
+      EXPECT_EQ(runForm(form, model, points, 60), (std::vector<uint16_t>{60, 60, 60, 60, 1}))
+          << formName(form) << " model " << model;
+    }
+  }
+}
+
+// Limit 0 runs non-escaping points for 65535 iterates: a few of them among
+// points that escape early or late keep this cheap.
+TEST(LaneForms, LimitZero) {
+  std::vector<LanePoint> points = uniformPoints(60, 3, 2.5f, 0.5f);
+  for (uint32_t i = 0; i < 5; ++i) points[i * 11] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (uint32_t model = 0; model < 8; ++model) {
+    expectSameAsPortable("limit 0", model, points, 0);
+  }
+  for (KernelForm form : availableForms()) {
+    const std::vector<uint16_t> got = runForm(form, 3, points, 0);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(got[i * 11], 0) << formName(form) << " origin stays, reports 0";
+  }
+}
+
+TEST(LaneForms, BatchSizesAndUnalignedStarts) {
+  const std::vector<LanePoint> pool = framePoints(64, 48, 0.1f, 0.15f);
+  for (uint32_t n : batchSizes) {
+    // A run of points from the middle of the frame, where counts vary most.
+    const std::vector<LanePoint> points(pool.begin() + 1500, pool.begin() + 1500 + n);
+    for (uint32_t offset : {0u, 1u, 2u, 3u, 5u, 7u}) {
+      for (uint32_t model : {0u, 3u, 5u}) {
+        for (uint16_t limit : {uint16_t{1}, uint16_t{2}, uint16_t{255}}) {
+          expectSameAsPortable("batch size", model, points, limit, offset);
+        }
+      }
+    }
+  }
+}
+
+// Lanes that all end at the limit in the same step, and lanes that end at the
+// limit in different steps because they were refilled at different times.
+TEST(LaneForms, LimitReachedTogetherAndApart) {
+  std::vector<LanePoint> inside(100, LanePoint{0.0f, 0.0f, 0.0f, 0.0f});
+  std::vector<LanePoint> mixed = framePoints(40, 30, 0.1f, 0.15f);
+  for (size_t i = 0; i < mixed.size(); i += 3) mixed[i] = {0.01f * (i % 7), 0.0f, 0.0f, 0.0f};
+  for (uint32_t model = 0; model < 8; ++model) {
+    for (uint16_t limit : {uint16_t{2}, uint16_t{17}, uint16_t{255}}) {
+      expectSameAsPortable("all inside", model, inside, limit);
+      expectSameAsPortable("mixed", model, mixed, limit);
+    }
+  }
+  for (KernelForm form : availableForms()) {
+    EXPECT_EQ(runForm(form, 4, inside, 17), std::vector<uint16_t>(100, 17)) << formName(form);
+  }
+}
+
+}  // namespace
