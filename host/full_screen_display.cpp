@@ -1,0 +1,95 @@
+#include "host/full_screen_display.h"
+
+#include <cstring>
+
+#include "host/palette_table.h"
+#include "host/render_context.h"
+#include "host/saver_settings.h"
+
+static_assert(sizeof(DDSURFACEDESC) == 108);
+static_assert(sizeof(PALETTEENTRY) == 4);
+
+namespace {
+
+constexpr DWORD ExclusiveFullScreen = DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE;
+
+bool failed(HRESULT result) { return result < 0; }
+
+bool createDirectDraw() {
+  IDirectDraw* directDraw = nullptr;
+  if (failed(DirectDrawCreate(nullptr, &directDraw, nullptr))) return false;
+  renderContext.directDraw = directDraw;
+  return directDraw != nullptr;
+}
+
+bool createFlippingPrimary() {
+  DDSURFACEDESC description;
+  std::memset(&description, 0, sizeof description);
+  description.dwSize = sizeof description;
+  description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  description.dwBackBufferCount = settings.trip ? 2 : 1;
+  description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  IDirectDrawSurface* primary = nullptr;
+  if (failed(renderContext.directDraw->CreateSurface(&description, &primary, nullptr))) return false;
+  renderContext.primarySurface = primary;
+  return primary != nullptr;
+}
+
+bool createPalette() {
+  PALETTEENTRY entries[256];
+  fillPaletteEntries(entries, settings.it, settings.cols1);
+  IDirectDrawPalette* palette = nullptr;
+  if (failed(renderContext.directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr))) return false;
+  renderContext.paletteObject = palette;
+  return palette != nullptr;
+}
+
+bool attachBackBuffer() {
+  DDSCAPS caps;
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  IDirectDrawSurface* back = nullptr;
+  if (failed(renderContext.primarySurface->GetAttachedSurface(&caps, &back))) return false;
+  renderContext.backBuffer = back;
+  return back != nullptr;
+}
+
+template <typename Interface>
+void releaseObject(Interface*& object) {
+  if (!object) return;
+  object->Release();
+  object = nullptr;
+}
+
+}  // namespace
+
+void fillPaletteEntries(PALETTEENTRY entries[256], uint32_t it, const Gradient& gradient) {
+  uint32_t table[PaletteSize];
+  buildPaletteTable(table, it, gradient);
+  for (int k = 0; k < PaletteSize; ++k) {
+    const uint32_t platform = swapRedBlue(table[k]);  // 0x00BBGGRR
+    entries[k].peRed = static_cast<BYTE>(platform);
+    entries[k].peGreen = static_cast<BYTE>(platform >> 8);
+    entries[k].peBlue = static_cast<BYTE>(platform >> 16);
+    entries[k].peFlags = 0;
+  }
+}
+
+bool setUpDisplay(uint32_t width, uint32_t height) {
+  if (!createDirectDraw()) return false;
+  if (failed(renderContext.directDraw->SetCooperativeLevel(renderContext.mainWindow, ExclusiveFullScreen)))
+    return false;
+  if (failed(renderContext.directDraw->SetDisplayMode(width, height, 8))) return false;
+  if (!createFlippingPrimary()) return false;
+  if (!createPalette()) return false;
+  if (failed(renderContext.primarySurface->SetPalette(renderContext.paletteObject))) return false;
+  return attachBackBuffer();
+}
+
+void releaseDisplay() {
+  if (!renderContext.directDraw) return;
+  renderContext.directDraw->RestoreDisplayMode();
+  releaseObject(renderContext.backBuffer);
+  releaseObject(renderContext.primarySurface);
+  releaseObject(renderContext.paletteObject);
+  releaseObject(renderContext.directDraw);
+}

@@ -1,0 +1,57 @@
+#include "host/saver_main.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "host/dialogs/configuration_dialog.h"
+#include "host/full_screen.h"
+#include "host/launch_request.h"
+#include "host/password_hooks.h"
+#include "host/preview.h"
+#include "host/render_context.h"
+#include "host/saver_settings.h"
+#include "host/settings_store.h"
+
+namespace {
+
+// The window a command-line number names, or null when it names none.
+HWND existingWindow(uint32_t number) {
+  HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(number));
+  return IsWindow(window) ? window : nullptr;
+}
+
+void runPreview(uint32_t number) {
+  HWND parent = existingWindow(number);
+  if (parent) PreviewMode(parent);
+}
+
+void runConfiguration(uint32_t number) {
+  InitCommonControls();
+  runConfigurationDialog(existingWindow(number));
+  // Whatever closed the dialog: a gradient or custom colors confirmed inside it stay.
+  saveSettings(settings, platformSettingsStore());
+}
+
+}  // namespace
+
+int saverMain(HINSTANCE instance, const char* tail) {
+  renderContext.moduleInstance = instance;
+  loadSettings(settings, platformSettingsStore());
+  const LaunchRequest request = parseLaunchRequest(tail);
+  switch (request.mode) {
+    case LaunchMode::FullScreen:
+      FullScreenMode();
+      break;
+    case LaunchMode::Preview:
+      runPreview(request.window);
+      break;
+    case LaunchMode::ChangePassword:
+      changePassword(existingWindow(request.window));
+      break;
+    case LaunchMode::Configure:
+      runConfiguration(request.window);
+      break;
+  }
+  return 0;
+}
