@@ -205,6 +205,19 @@ TEST(BuildColorTable, DamagedRecordsBuildLikeTheirRepair) {
   Gradient maxCount = tooMany;
   maxCount.stopCount = 65535;
 
+  // Ten groups of four stops sharing a position, groups stored in falling
+  // order; each group's stops must keep their stored order.
+  Gradient fallingGroups = makeGradient(Black, White, Linear);
+  Gradient risingGroups = fallingGroups;
+  for (int g = 0; g < 10; ++g) {
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t color = static_cast<uint32_t>(g * 0x100000 + k * 0x40);
+      fallingGroups.stops[(9 - g) * 4 + k] = GradientStop{color, g / 10.0f};
+      risingGroups.stops[g * 4 + k] = GradientStop{color, g / 10.0f};
+    }
+  }
+  fallingGroups.stopCount = risingGroups.stopCount = 40;
+
   const struct {
     const char* name;
     Gradient damaged;
@@ -227,6 +240,7 @@ TEST(BuildColorTable, DamagedRecordsBuildLikeTheirRepair) {
        makeGradient(Black, White, Linear, {{Red, 0.5f}})},
       {"more than 256 stops", tooMany, first256},
       {"stop count 65535", maxCount, first256},
+      {"falling groups of equal positions", fallingGroups, risingGroups},
   };
   const int16_t sizes[] = {1, 4, 255, 499};
   for (const auto& c : cases) {

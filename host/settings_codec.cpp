@@ -1,0 +1,86 @@
+// Moves SaverSettings to and from a SettingsStore: value names, widths, the
+// read and write orders and the corrections made on load.
+#include <bit>
+#include <cstring>
+
+#include "host/settings_store.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "cols1 and ccols are moved as the raw little-endian bytes of their records");
+
+namespace {
+
+constexpr uint32_t White = 0x00FFFFFF;
+constexpr uint32_t ModelCount = 8;
+
+// Reads up to `width` bytes into the low-order bytes of the field; the other
+// bytes keep what the field held. A missing or longer value changes nothing.
+bool readNumber(const SettingsStore& store, const char* name, uint32_t width, uint32_t& field) {
+  uint8_t bytes[4] = {};
+  uint32_t length = 0;
+  if (!store.read(store.context, name, bytes, width, &length) || length > width) return false;
+  for (uint32_t k = 0; k < length; ++k) {
+    const uint32_t shift = 8 * k;
+    field = (field & ~(0xFFu << shift)) | (static_cast<uint32_t>(bytes[k]) << shift);
+  }
+  return true;
+}
+
+bool readRaw(const SettingsStore& store, const char* name, void* record, uint32_t size) {
+  uint8_t bytes[sizeof(Gradient)];
+  static_assert(sizeof(bytes) >= sizeof(SaverSettings::ccols));
+  uint32_t length = 0;
+  if (!store.read(store.context, name, bytes, size, &length) || length > size) return false;
+  std::memcpy(record, bytes, length);
+  return true;
+}
+
+void writeNumber(const SettingsStore& store, const char* name, uint32_t width, uint32_t value) {
+  uint8_t bytes[4];
+  for (uint32_t k = 0; k < width; ++k) bytes[k] = static_cast<uint8_t>(value >> (8 * k));
+  store.write(store.context, name, bytes, width);
+}
+
+}  // namespace
+
+void loadSettings(SaverSettings& s, const SettingsStore& store) {
+  s = SaverSettings{};
+  store.open(store.context);
+
+  readNumber(store, "res", 1, s.res);
+  if (s.res >= ResolutionCount) s.res = 1;
+  readNumber(store, "it", 1, s.it);
+  readNumber(store, "s_re", 2, s.s_re);
+  readNumber(store, "s_im", 2, s.s_im);
+  readNumber(store, "a_re", 2, s.a_re);
+  readNumber(store, "a_im", 2, s.a_im);
+  readNumber(store, "model", 2, s.model);
+  if (s.model >= ModelCount) s.model = 0;
+  uint32_t trip = s.trip;
+  readNumber(store, "trip", 1, trip);
+  s.trip = static_cast<uint8_t>(trip);
+  readNumber(store, "zoom", 1, s.zoom);
+  readRaw(store, "cols1", &s.cols1, sizeof s.cols1);
+  // The color chooser shows white custom colors until the user has some.
+  if (!readRaw(store, "ccols", s.ccols, sizeof s.ccols)) {
+    for (uint32_t& c : s.ccols) c = White;
+  }
+
+  store.close(store.context);
+}
+
+void saveSettings(const SaverSettings& s, const SettingsStore& store) {
+  store.open(store.context);
+  writeNumber(store, "res", 1, s.res);
+  writeNumber(store, "it", 1, s.it);
+  writeNumber(store, "trip", 1, s.trip);
+  writeNumber(store, "s_re", 2, s.s_re);
+  writeNumber(store, "s_im", 2, s.s_im);
+  writeNumber(store, "a_re", 2, s.a_re);
+  writeNumber(store, "a_im", 2, s.a_im);
+  writeNumber(store, "model", 2, s.model);
+  writeNumber(store, "zoom", 1, s.zoom);
+  store.write(store.context, "cols1", &s.cols1, sizeof s.cols1);
+  store.write(store.context, "ccols", s.ccols, sizeof s.ccols);
+  store.close(store.context);
+}
