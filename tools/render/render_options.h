@@ -1,0 +1,33 @@
+#pragma once
+// Command line of vorlith-render.
+#include <cstdint>
+#include <string>
+
+enum class KernelChoice { Auto, Pair, Scalar };
+
+struct RenderOptions {
+  uint32_t model = 3;
+  uint32_t it = 32;
+  uint32_t zoom = 40;
+  uint32_t width = 320;
+  uint32_t height = 240;
+  bool fixedC = false;
+  float cRe = 0.0f;
+  float cIm = 0.0f;
+  uint32_t seed = 0;
+  KernelChoice kernel = KernelChoice::Auto;
+  uint32_t frames = 1;
+  std::string gradientFile;  // empty: the default gradient
+  std::string rawFile;       // empty: not written; "-": stdout
+  std::string pngFile;
+  bool palette = false;
+  bool help = false;
+};
+
+constexpr uint32_t MaxRenderSide = 16384;
+constexpr uint32_t MaxRenderFrames = 1000000;
+
+// Fills `options` from argv; false with a message in `error` on bad input.
+bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
+
+extern const char* const renderUsage;
