@@ -50,8 +50,17 @@ void openDialog(HWND dialog) {
   if (settings.trip) SendDlgItemMessageA(dialog, IDC_TRIPLE_BUFFER, BM_SETCHECK, BST_CHECKED, 0);
 }
 
-// Text that does not read as an unsigned number gives 0.
-uint32_t readNumber(HWND dialog, int id) { return GetDlgItemInt(dialog, id, nullptr, FALSE); }
+// Text that does not read as an unsigned number gives 0. Some GetDlgItemInt
+// implementations wrap a leading minus sign around to a huge unsigned value;
+// a signed text is never an unsigned number.
+uint32_t readNumber(HWND dialog, int id) {
+  char text[16] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  for (const char* c = text; *c != 0; ++c) {
+    if (*c == '-') return 0;
+  }
+  return GetDlgItemInt(dialog, id, nullptr, FALSE);
+}
 
 bool isChecked(HWND dialog, int id) {
   return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
