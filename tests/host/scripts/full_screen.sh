@@ -63,7 +63,9 @@ full_screen_case() {
   (cd "$dir" && exec bash "$VORLITH_GUI_SESSION" run "$VORLITH_GUI_DIR" "$dir/vorlith.scr" /s) &
   local pid=$!
 
-  if wait_screen "$dir/frame.rgb" "$w" "$h" 40 "$pid"; then
+  local shown=0
+  wait_screen "$dir/frame.rgb" "$w" "$h" 40 "$pid" && shown=1
+  if kill -0 "$pid" 2>/dev/null; then
     # Movement and the wheel must not end the run: after them F12 must still be
     # served, and that needs the message loop and the render thread alive.
     xdotool mousemove 10 10 mousemove $((w - 10)) $((h - 10)) mousemove_relative -- -5 -5 click 4 click 5
@@ -75,8 +77,13 @@ full_screen_case() {
       fail "F12 did not write c:\\scr$next.kwv of $snapshot_size bytes (found: $(ls "$DRIVE_C" | grep kwv | tr '\n' ' '))"
     fi
     kill -0 "$pid" 2>/dev/null || fail "the run ended before the end action (mouse movement or F12 ended it)"
-    cmp -s "$dir/frame.rgb" "$dir/frame.rgb.seen" || fail "the picture changed"
+    if (( shown )); then
+      capture "$w" "$h" "$dir/frame.rgb.seen"
+      cmp -s "$dir/frame.rgb" "$dir/frame.rgb.seen" || fail "the picture changed after the mouse moved"
+    fi
     end_run "$end"
+  else
+    fail "the saver ended by itself"
   fi
 
   wait_exit "$pid" 20

@@ -26,10 +26,14 @@ done
 for dll in mpr.dll password.cpl; do
   grep -qx "$dll" <<<"$dlls" && fail "imports $dll statically; it must be loaded at run time"
 done
+# InitCommonControls by its ordinal, 17.
+awk '/DLL Name:/ { dll = tolower($3) } dll == "comctl32.dll" && $2 == "17" { found = 1 } END { exit !found }' \
+  <<<"$headers" || fail "does not import ordinal 17 of comctl32.dll"
 grep -qE 'Subsystem\s+0+2\s' <<<"$headers" || fail "not a Windows GUI program: $(grep Subsystem <<<"$headers")"
 grep -qE '^Magic\s+010b' <<<"$headers" || fail "not a 32-bit program"
 
-exports=$(i686-w64-mingw32-objdump -p "$cpl" | sed -n 's/^\s*\[ *[0-9]*\] //p')
+exports=$(i686-w64-mingw32-objdump -p "$cpl" |
+  awk '/Ordinal\/Name Pointer\] Table/ { table = 1; next } table && NF == 0 { table = 0 } table { print $NF }')
 [[ $exports == VerifyScreenSavePwd ]] || fail "the test PASSWORD.CPL exports '$exports'"
 
 echo "$(( failed == 0 ? 1 : 0 )) passed, $(( failed == 0 ? 0 : 1 )) failed"

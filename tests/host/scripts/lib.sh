@@ -8,7 +8,7 @@ for var in VORLITH_SCR VORLITH_DRIVER VORLITH_GUI_SESSION VORLITH_GUI_DIR VORLIT
   if [[ -z ${!var:-} ]]; then echo "$var is not set" >&2; exit 2; fi
 done
 if [[ ! -f $VORLITH_GUI_DIR/session.env ]]; then
-  echo "no GUI session in $VORLITH_GUI_DIR (the host_gui_start test starts it)" >&2
+  echo "no GUI session in $VORLITH_GUI_DIR (the e2e_gui_start test starts it)" >&2
   exit 2
 fi
 set -a
@@ -32,6 +32,7 @@ case_failed=0
 begin_case() {
   current_case=$1
   case_failed=0
+  case_start=$SECONDS
   echo "---- $current_case"
 }
 
@@ -42,6 +43,7 @@ fail() {
 
 end_case() {
   if (( case_failed )); then failed=$((failed + 1)); else passed=$((passed + 1)); fi
+  echo "     ($((SECONDS - case_start)) s)"
 }
 
 finish() {
