@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs vorlith.scr full screen under Wine (the `make run` target; the build is
+# already done). With a display: inside a 1024x768 Wine virtual desktop window
+# until a key or a mouse button ends it. Without one: on a private virtual
+# screen for a few seconds, saving a screenshot, then ended with a key press as
+# a user would.
+#   VORLITH_BUILD_DIR   the Windows build folder (default build/windows)
+#   VORLITH_RUN_SECONDS how long the run without a display lasts (default 4)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${VORLITH_BUILD_DIR:-build/windows}
+saver=$build/host/vorlith.scr
+seconds=${VORLITH_RUN_SECONDS:-4}
+
+if [[ ! -f $saver ]]; then
+  echo "run-saver: $saver is missing; build it first (make windows)" >&2
+  exit 2
+fi
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [[ -n ${DISPLAY:-} ]]; then
+  export WINEPREFIX=$PWD/$build/run-prefix
+  if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
+    echo "run-saver: preparing the Wine prefix $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    touch "$WINEPREFIX/.vorlith-ready"
+  fi
+  echo "run-saver: press a key or a mouse button in the Vorlith window to end the run"
+  wine explorer /desktop=Vorlith,1024x768 "$saver" /s || true
+  wineserver -w || true
+  exit 0
+fi
+
+session=$PWD/$build/run-session
+screenshot=$PWD/$build/run-screenshot.png
+gui=tests/wine/gui-session.sh
+echo "run-saver: no display; running on a private virtual screen for $seconds s"
+bash "$gui" start "$session"
+trap 'bash "$gui" stop "$session"' EXIT
+
+# The pointer rests inside the virtual desktop, where the key press goes.
+bash "$gui" shell "$session" xdotool mousemove 512 384
+bash "$gui" run "$session" "$PWD/$saver" /s &
+saver_pid=$!
+sleep "$seconds"
+# The picture of the Wine desktop window, which takes the saver's display mode.
+bash "$gui" shell "$session" bash -c '
+  crop=""
+  window=$(xdotool search --name "Wine desktop" 2>/dev/null | head -n 1 || true)
+  if [[ -n $window ]]; then
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    crop="-crop ${WIDTH}x${HEIGHT}+${X}+${Y} +repage"
+  fi
+  xwd -root -silent | convert xwd:- $crop "png:$1"' _ "$screenshot"
+bash "$gui" shell "$session" xdotool key space
+
+# A user's key ends the run; give it a while before calling it stuck.
+for _ in $(seq 100); do
+  kill -0 "$saver_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$saver_pid" 2>/dev/null; then
+  echo "run-saver: the saver did not end on the key press" >&2
+  kill "$saver_pid" 2>/dev/null || true
+  wait "$saver_pid" 2>/dev/null || true
+  exit 1
+fi
+wait "$saver_pid" && status=0 || status=$?
+echo "run-saver: the saver ended with exit code $status"
+echo "run-saver: screenshot at $screenshot"
