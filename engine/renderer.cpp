@@ -1,10 +1,11 @@
-// The frame renderer. Kernel work is gathered into batches of independent
-// points: the first pass of every group of a row in one batch, then the second
-// pass of the groups whose two counts differ; in a derived row, the groups that
-// cannot be copied. Each point is counted exactly as one lane of the engine's
-// pair kernel, so the frame is the same, byte for byte, as one pair call per
-// step. Columns never influence each other, so a wide frame is rendered in
-// vertical strips with fixed scratch arrays.
+// The frame renderer. Kernel work is gathered into large batches of independent
+// points: first the computed rows (every group's first pass, then the second
+// pass of the groups whose two counts differ), then the derived rows, whose
+// groups that cannot be copied go through the same two passes. Derived rows
+// read only computed rows, and each point is counted exactly as one lane of the
+// engine's pair kernel, so the frame is the same, byte for byte, as one pair
+// call per step in row order. Columns never influence each other, so a wide
+// frame is rendered in vertical strips with fixed scratch arrays.
 #include "engine/renderer.h"
 
 #include <cstddef>
@@ -18,14 +19,37 @@
 namespace {
 
 constexpr uint32_t StripGroups = 256;
-constexpr uint32_t StripPoints = 2 * StripGroups;
+constexpr uint32_t QueueGroups = 1024;
+constexpr uint32_t QueuePoints = 2 * QueueGroups;
 
 // How a batch of points is counted: the batch form of the pair kernel, the
 // scalar kernel one point at a time, or the pair kernel two points at a time.
+// laneBatch and scalarKernel, where set, count as the pair kernel does.
 struct PointCounter {
   LaneBatchKernel lanes;
   ScalarKernel scalar;
   PairKernel pair;
+};
+
+
+// Groups waiting for one kernel pass: where their four bytes are, their number
+// in the strip, and the two points of each (x of both lanes, the row's y).
+struct GroupQueue {
+  uint32_t size;
+  uint8_t* bytes[QueueGroups];
+  uint16_t group[QueueGroups];
+  float x[QueuePoints];
+  float y[QueuePoints];
+  uint16_t counts[QueuePoints];
+};
+
+struct Scratch {
+  float firstX[2 * StripGroups];   // x(4k), x(4k + 2) of each group of the strip
+  float secondX[2 * StripGroups];  // x(4k + 1), x(4k + 3)
+  float cRe[QueuePoints];          // the frame's c in every lane
+  float cIm[QueuePoints];
+  GroupQueue first;   // groups whose first and third pixels are to be counted
+  GroupQueue second;  // groups whose second and fourth pixels are to be counted
 };
 
 struct Frame {
@@ -35,20 +59,12 @@ struct Frame {
   uint16_t limit;
   uint8_t pixelToZ;
   PointCounter counter;
+  Scratch& scratch;
 };
 
-struct Strip {
-  uint32_t firstGroup;
-  uint32_t groups;
-  float firstX[StripPoints];   // x(4k), x(4k + 2) of each group
-  float secondX[StripPoints];  // x(4k + 1), x(4k + 3)
-  float gatheredX[StripPoints];
-  float rowY[StripPoints];  // the row's y in every lane
-  float cRe[StripPoints];   // the frame's c in every lane
-  float cIm[StripPoints];
-  uint16_t counts[StripPoints];
-  uint16_t pending[StripGroups];  // strip-relative numbers of groups still to finish
-};
+// One per thread, made once: nothing is allocated per frame. Reached once per
+// frame; thread-local access can cost a call on some platforms.
+thread_local Scratch threadScratch;
 
 float columnX(uint64_t k) {
   return static_cast<float>(engineState.view.xMin + static_cast<double>(k) * engineState.view.dx);
@@ -58,20 +74,17 @@ float rowY(uint32_t r) {
   return static_cast<float>(engineState.view.yMin + static_cast<double>(r) * engineState.view.dy);
 }
 
-// Counts n points (n even: the two lanes of n / 2 pair calls) into strip.counts.
-void countPoints(const Frame& f, Strip& s, const float* x, uint32_t n) {
-  LaneBatch batch;
-  if (f.pixelToZ != 0) {
-    batch = LaneBatch{x, s.rowY, s.cRe, s.cIm, s.counts, n};
-  } else {
-    batch = LaneBatch{s.cRe, s.cIm, x, s.rowY, s.counts, n};
-  }
+void countQueue(const Frame& f, GroupQueue& q) {
+  const uint32_t n = 2 * q.size;
+  const Scratch& s = f.scratch;
+  const LaneBatch batch = f.pixelToZ != 0 ? LaneBatch{q.x, q.y, s.cRe, s.cIm, q.counts, n}
+                                          : LaneBatch{s.cRe, s.cIm, q.x, q.y, q.counts, n};
   if (f.counter.lanes != nullptr) {
     f.counter.lanes(batch, f.limit);
   } else if (f.counter.scalar != nullptr) {
     for (uint32_t i = 0; i < n; ++i) {
       const OrbitSeed seed{{batch.zRe[i], 0}, {batch.zIm[i], 0}, {batch.cRe[i], 0}, {batch.cIm[i], 0}};
-      s.counts[i] = f.counter.scalar(&seed, 0, f.limit);
+      q.counts[i] = f.counter.scalar(&seed, 0, f.limit);
     }
   } else {
     for (uint32_t i = 0; i < n; i += 2) {
@@ -80,55 +93,87 @@ void countPoints(const Frame& f, Strip& s, const float* x, uint32_t n) {
                            {batch.cRe[i], batch.cRe[i + 1]},
                            {batch.cIm[i], batch.cIm[i + 1]}};
       const uint32_t both = f.counter.pair(&seed, f.limit);
-      s.counts[i] = static_cast<uint16_t>(both);
-      s.counts[i + 1] = static_cast<uint16_t>(both >> 16);
+      q.counts[i] = static_cast<uint16_t>(both);
+      q.counts[i + 1] = static_cast<uint16_t>(both >> 16);
     }
   }
 }
 
-void fillRowY(Strip& s, float y, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) s.rowY[i] = y;
+void flushSecond(const Frame& f) {
+  GroupQueue& q = f.scratch.second;
+  if (q.size == 0) return;
+  countQueue(f, q);
+  for (uint32_t i = 0; i < q.size; ++i) {
+    q.bytes[i][1] = static_cast<uint8_t>(q.counts[2 * i]);
+    q.bytes[i][3] = static_cast<uint8_t>(q.counts[2 * i + 1]);
+  }
+  q.size = 0;
 }
 
-// Computes `listed` groups of a row at y: all groups of the strip, or those in
-// s.pending whose first-pass x values are already in s.gatheredX.
-void computeGroups(const Frame& f, Strip& s, uint8_t* row, float y, uint32_t listed, bool allGroups) {
-  fillRowY(s, y, 2 * listed);
-  countPoints(f, s, allGroups ? s.firstX : s.gatheredX, 2 * listed);
+// Adds a group with the x values of its lanes; false when the queue is full.
+bool enqueue(GroupQueue& q, uint8_t* bytes, uint16_t group, const float* x, float y) {
+  const uint32_t i = q.size++;
+  q.bytes[i] = bytes;
+  q.group[i] = group;
+  q.x[2 * i] = x[0];
+  q.x[2 * i + 1] = x[1];
+  q.y[2 * i] = y;
+  q.y[2 * i + 1] = y;
+  return q.size < QueueGroups;
+}
 
-  uint32_t unequal = 0;
-  for (uint32_t q = 0; q < listed; ++q) {
-    const uint32_t j = allGroups ? q : s.pending[q];
-    const uint16_t a = s.counts[2 * q];
-    const uint16_t b = s.counts[2 * q + 1];
-    uint8_t* group = row + 4 * j;
+// Stores each group's first-pass counts; groups whose two counts differ go on
+// to the second pass.
+void flushFirst(const Frame& f) {
+  GroupQueue& q = f.scratch.first;
+  if (q.size == 0) return;
+  countQueue(f, q);
+  for (uint32_t i = 0; i < q.size; ++i) {
+    const uint16_t a = q.counts[2 * i];
+    const uint16_t b = q.counts[2 * i + 1];
+    uint8_t* group = q.bytes[i];
     group[0] = static_cast<uint8_t>(a);
     group[2] = static_cast<uint8_t>(b);
     if (a == b) {
+      // The second and fourth pixels take the common count uncounted.
       group[1] = static_cast<uint8_t>(a);
       group[3] = static_cast<uint8_t>(a);
     } else {
-      s.pending[unequal] = static_cast<uint16_t>(j);
-      s.gatheredX[2 * unequal] = s.secondX[2 * j];
-      s.gatheredX[2 * unequal + 1] = s.secondX[2 * j + 1];
-      ++unequal;
+      const uint16_t j = q.group[i];
+      if (!enqueue(f.scratch.second, group, j, &f.scratch.secondX[2 * j], q.y[2 * i])) flushSecond(f);
     }
   }
-  if (unequal == 0) return;
+  q.size = 0;
+}
 
-  countPoints(f, s, s.gatheredX, 2 * unequal);
-  for (uint32_t q = 0; q < unequal; ++q) {
-    uint8_t* group = row + 4 * s.pending[q];
-    group[1] = static_cast<uint8_t>(s.counts[2 * q]);
-    group[3] = static_cast<uint8_t>(s.counts[2 * q + 1]);
+void flushBoth(const Frame& f) {
+  flushFirst(f);
+  flushSecond(f);
+}
+
+// Queues every group of a row, as many at a time as the queue has room for.
+void computeRow(const Frame& f, uint8_t* row, uint32_t groups, float y) {
+  GroupQueue& q = f.scratch.first;
+  for (uint32_t j = 0; j < groups;) {
+    const uint32_t room = QueueGroups - q.size;
+    const uint32_t take = groups - j < room ? groups - j : room;
+    std::memcpy(&q.x[2 * q.size], &f.scratch.firstX[2 * j], 2 * take * sizeof(float));
+    for (uint32_t i = 0; i < take; ++i) {
+      q.bytes[q.size + i] = row + 4 * (j + i);
+      q.group[q.size + i] = static_cast<uint16_t>(j + i);
+    }
+    for (uint32_t i = 2 * q.size; i < 2 * (q.size + take); ++i) q.y[i] = y;
+    q.size += take;
+    j += take;
+    if (q.size == QueueGroups) flushFirst(f);
   }
 }
 
-// Copies each group whose bytes agree in the rows above and below, and computes
+// Copies each group whose bytes agree in the rows above and below, and queues
 // the others at the row's own y.
-void deriveGroups(const Frame& f, Strip& s, uint8_t* row, const uint8_t* above, const uint8_t* below, float y) {
-  uint32_t listed = 0;
-  for (uint32_t j = 0; j < s.groups; ++j) {
+void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t groups,
+               float y) {
+  for (uint32_t j = 0; j < groups; ++j) {
     uint32_t wordAbove;
     uint32_t wordBelow;
     std::memcpy(&wordAbove, above + 4 * j, 4);
@@ -136,38 +181,38 @@ void deriveGroups(const Frame& f, Strip& s, uint8_t* row, const uint8_t* above, 
     if (wordAbove == wordBelow) {
       std::memcpy(row + 4 * j, &wordAbove, 4);
     } else {
-      s.pending[listed] = static_cast<uint16_t>(j);
-      s.gatheredX[2 * listed] = s.firstX[2 * j];
-      s.gatheredX[2 * listed + 1] = s.firstX[2 * j + 1];
-      ++listed;
+      const uint16_t g = static_cast<uint16_t>(j);
+      if (!enqueue(f.scratch.first, row + 4 * j, g, &f.scratch.firstX[2 * j], y)) flushFirst(f);
     }
   }
-  if (listed != 0) computeGroups(f, s, row, y, listed, false);
 }
 
-void renderStrip(const Frame& f, Strip& s) {
-  for (uint32_t j = 0; j < s.groups; ++j) {
-    const uint64_t col = 4 * static_cast<uint64_t>(s.firstGroup + j);
+void renderStrip(const Frame& f, uint32_t firstGroup, uint32_t groups) {
+  Scratch& s = f.scratch;
+  for (uint32_t j = 0; j < groups; ++j) {
+    const uint64_t col = 4 * static_cast<uint64_t>(firstGroup + j);
     s.firstX[2 * j] = columnX(col);
     s.firstX[2 * j + 1] = columnX(col + 2);
     s.secondX[2 * j] = columnX(col + 1);
     s.secondX[2 * j + 1] = columnX(col + 3);
   }
-  uint8_t* const origin = f.pixels + 4 * static_cast<size_t>(s.firstGroup);
+  uint8_t* const origin = f.pixels + 4 * static_cast<size_t>(firstGroup);
   auto row = [&](uint32_t r) { return origin + static_cast<size_t>(r) * f.pitch; };
 
-  computeGroups(f, s, row(0), static_cast<float>(engineState.view.yMin), s.groups, true);
-  uint32_t last = 0;  // the last even row computed
+  // Computed rows: 0 at yMin, the even rows on the grid, and the final row at
+  // yMax. With an odd height the last even row is already the bottom row, and
+  // there is no row below it to fill.
+  computeRow(f, row(0), groups, static_cast<float>(engineState.view.yMin));
+  uint32_t last = 0;
   for (uint32_t d = 2; d < f.height; d += 2) {
-    computeGroups(f, s, row(d), rowY(d), s.groups, true);
-    deriveGroups(f, s, row(d - 1), row(d - 2), row(d), rowY(d - 1));
+    computeRow(f, row(d), groups, rowY(d));
     last = d;
   }
-  // The final row lies at yMax. With an odd height the last even row is already
-  // the bottom row, and there is no row below it to fill.
-  if (last + 1 < f.height) {
-    computeGroups(f, s, row(last + 1), static_cast<float>(engineState.view.yMax), s.groups, true);
-  }
+  if (last + 1 < f.height) computeRow(f, row(last + 1), groups, static_cast<float>(engineState.view.yMax));
+  flushBoth(f);
+
+  for (uint32_t d = 2; d < f.height; d += 2) deriveRow(f, row(d - 1), row(d - 2), row(d), groups, rowY(d - 1));
+  flushBoth(f);
 }
 
 }  // namespace
@@ -178,17 +223,18 @@ void renderFrameWithFlag(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, 
   if (e.width == 0 || e.height == 0) return;
   if (counter.lanes == nullptr && counter.scalar == nullptr && counter.pair == nullptr) return;
 
-  const Frame f{pixels, pitch, e.height, static_cast<uint16_t>(settings.it), pixelToZ, counter};
-  Strip s;
-  for (uint32_t i = 0; i < StripPoints; ++i) {
+  Scratch& s = threadScratch;
+  const Frame f{pixels, pitch, e.height, static_cast<uint16_t>(settings.it), pixelToZ, counter, s};
+  s.first.size = 0;
+  s.second.size = 0;
+  for (uint32_t i = 0; i < QueuePoints; ++i) {
     s.cRe[i] = cRe;
     s.cIm[i] = cIm;
   }
   const uint64_t groups = (static_cast<uint64_t>(e.width) + 3) / 4;
   for (uint64_t g = 0; g < groups; g += StripGroups) {
-    s.firstGroup = static_cast<uint32_t>(g);
-    s.groups = static_cast<uint32_t>(groups - g < StripGroups ? groups - g : StripGroups);
-    renderStrip(f, s);
+    const uint64_t count = groups - g < StripGroups ? groups - g : StripGroups;
+    renderStrip(f, static_cast<uint32_t>(g), static_cast<uint32_t>(count));
   }
 }
 
