@@ -129,13 +129,19 @@ static BOOL CALLBACK matchTopLevel(HWND window, LPARAM parameter) {
   return FALSE;
 }
 
+// The awaited window, once it is fully created: creation ends by showing it.
 static HWND findWanted(const LaunchOptions& o, HWND parent, DWORD processId) {
-  if (o.wait == WaitKind::PreviewChild) return FindWindowExA(parent, nullptr, "PreviewVorlWndClass", nullptr);
-  WindowSearch search = {processId, nullptr, nullptr, nullptr};
-  if (o.wait == WaitKind::TopLevelClass) search.className = o.waitName.c_str();
-  else search.title = o.waitName.c_str();
-  EnumWindows(matchTopLevel, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  HWND found;
+  if (o.wait == WaitKind::PreviewChild) {
+    found = FindWindowExA(parent, nullptr, "PreviewVorlWndClass", nullptr);
+  } else {
+    WindowSearch search = {processId, nullptr, nullptr, nullptr};
+    if (o.wait == WaitKind::TopLevelClass) search.className = o.waitName.c_str();
+    else search.title = o.waitName.c_str();
+    EnumWindows(matchTopLevel, reinterpret_cast<LPARAM>(&search));
+    found = search.found;
+  }
+  return found && (GetWindowLongA(found, GWL_STYLE) & WS_VISIBLE) ? found : nullptr;
 }
 
 static void describe(HWND window, HWND parent) {

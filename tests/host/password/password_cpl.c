@@ -1,7 +1,8 @@
 /* A stand-in for the system's screen-saver password verifier. It refuses the
    first call and accepts every later one, and appends one line per call to
    password-calls.log beside itself: the call number, the class of the window
-   that is to own the dialog, the screen size and whether the cursor shows. */
+   that is to own the dialog, the screen size and whether the cursor shows
+   (the thread's cursor display count is not negative). */
 #include <windows.h>
 
 static int callCount;
@@ -17,6 +18,13 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   return TRUE;
 }
 
+/* The calling thread's cursor display count, left as it was. */
+static int cursorCount(void) {
+  int count = ShowCursor(TRUE) - 1;
+  ShowCursor(FALSE);
+  return count;
+}
+
 static void appendLine(const char* line) {
   HANDLE file = CreateFileA(logPath, FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS, 0, NULL);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -28,14 +36,10 @@ static void appendLine(const char* line) {
 BOOL WINAPI VerifyScreenSavePwd(HWND owner) {
   char className[64] = "none";
   char line[256];
-  CURSORINFO cursor;
   ++callCount;
   if (owner) GetClassNameA(owner, className, sizeof className);
-  cursor.cbSize = sizeof cursor;
-  cursor.flags = 0;
-  GetCursorInfo(&cursor);
   wsprintfA(line, "call %d owner=%s screen=%dx%d cursor=%s\n", callCount, className, GetSystemMetrics(SM_CXSCREEN),
-            GetSystemMetrics(SM_CYSCREEN), (cursor.flags & CURSOR_SHOWING) ? "shown" : "hidden");
+            GetSystemMetrics(SM_CYSCREEN), cursorCount() >= 0 ? "shown" : "hidden");
   appendLine(line);
   return callCount > 1;
 }

@@ -59,7 +59,8 @@ expect_line() {
 
 # ---- Windows programs in the session -----------------------------------------
 
-win() { bash "$VORLITH_GUI_SESSION" run "$VORLITH_GUI_DIR" "$@"; }
+# Wine's console output ends its lines with CR LF; the CRs are dropped.
+win() { bash "$VORLITH_GUI_SESSION" run "$VORLITH_GUI_DIR" "$@" | tr -d '\r'; }
 driver() { win "$VORLITH_DRIVER" "$@"; }
 
 # A fresh folder for one case, holding its own copy of the saver.

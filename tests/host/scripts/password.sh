@@ -78,6 +78,17 @@ password_case() {
       else
         fail "the verifier was not called at the end of the run"
       fi
+    else
+      # Should the verifier be asked all the same, it refuses; let its second
+      # call accept so that the run ends.
+      local deadline=$(( SECONDS + 20 ))
+      while kill -0 "$pid" 2>/dev/null && (( SECONDS < deadline )); do
+        if [[ -f $log ]]; then
+          wait_screen "$EXPECTED.rgb" $W $H 40 "$pid" && xdotool key b
+          break
+        fi
+        sleep 0.1
+      done
     fi
   fi
 
