@@ -177,7 +177,10 @@ std::vector<std::complex<float>> gridPoints(int columns, int rows, float half) {
 }
 
 TEST(ScalarKernelTest, MatchesTheRecurrenceOnAGrid) {
-  const OrbitGrid grids[] = {{0.1f, 0.15f, 255}, {-0.2f, 0.05f, 255}, {0.18f, -0.19f, 40}, {0.0f, 0.0f, 2}};
+  // Long orbits (c near 0, high limits) are where the order of the operations
+  // and the rounding of the history show.
+  const OrbitGrid grids[] = {{0.1f, 0.15f, 255}, {-0.2f, 0.05f, 255}, {0.18f, -0.19f, 40},
+                             {0.05f, 0.0f, 3000}, {0.0f, 0.0f, 1000}, {0.0f, 0.0f, 2}};
   const std::vector<std::complex<float>> points = gridPoints(53, 41, 1.6f);
   for (int m = 0; m < 8; ++m) {
     for (const OrbitGrid& g : grids) {
@@ -194,19 +197,44 @@ TEST(ScalarKernelTest, MatchesTheRecurrenceOnAGrid) {
   }
 }
 
+// Orbits whose counts turn on adding the history term before c: adding them
+// the other way round gives 149 and 250.
+TEST(ScalarKernelTest, HistoryTermIsAddedFirst) {
+  const KnownCount cases[] = {
+      {1, 0.464000106f, -0.583999991f, 0.189999998f, 0.189999998f, 255, 154},
+      {1, 0.54400003f, -0.495999992f, 0.189999998f, 0.189999998f, 255, 249},
+  };
+  for (const KnownCount& c : cases) {
+    const OrbitSeed seed = seedOf(c.zRe, c.zIm, c.cRe, c.cIm, 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(referenceScalarCount(c.model, c.zRe, c.zIm, c.cRe, c.cIm, c.limit), c.count);
+    EXPECT_EQ(scalarKernels[c.model](&seed, 0, c.limit), c.count) << "z " << c.zRe << "," << c.zIm;
+  }
+}
+
+struct LongOrbit {
+  int model;
+  float zRe, zIm, cRe, cIm;
+};
+
 TEST(ScalarKernelTest, SixteenBitCountsUnderLimitZero) {
-  // Points on a short line crossing the edge of each set: some escape after
-  // more than 255 steps, some never.
-  for (int m = 0; m < 8; ++m) {
-    bool sawLongEscape = false;
-    for (int i = 0; i < 24; ++i) {
-      const float zRe = 0.55f + 0.0005f * i;
-      const uint16_t expected = referenceScalarCount(m, zRe, 0.1f, -0.12f, 0.64f, 0);
-      const OrbitSeed seed = seedOf(zRe, 0.1f, -0.12f, 0.64f, 0.0f, 0.0f, 0.0f, 0.0f);
-      EXPECT_EQ(scalarKernels[m](&seed, 0, 0), expected) << "model " << m << " z.re " << zRe;
-      sawLongEscape |= expected > 255;
-    }
-    (void)sawLongEscape;
+  // Points near the edge of each set that escape only after hundreds or
+  // thousands of steps.
+  const LongOrbit orbits[] = {
+      {0, -0.0159999132f, -0.0480000973f, 0.0f, 0.0f},  {0, -0.159999967f, -0.264000058f, 0.05f, 0.0f},
+      {1, -0.24000001f, -0.408000052f, 0.0f, 0.0f},     {1, -0.0959999561f, -0.156000018f, 0.05f, 0.0f},
+      {2, 0.0320000648f, -0.480000019f, 0.0f, 0.0f},    {2, 0.0f, -0.540000021f, 0.05f, 0.0f},
+      {3, 0.24000001f, -0.552000046f, 0.0f, 0.0f},      {3, 0.0f, 0.731999993f, 0.05f, 0.0f},
+      {4, 0.656000018f, -0.167999983f, 0.0f, 0.0f},     {5, 0.0480000973f, -0.408000052f, 0.05f, 0.0f},
+      {6, 0.336000085f, 0.299999952f, 0.05f, 0.0f},     {7, -0.223999977f, 0.0959999561f, 0.05f, 0.0f},
+      {7, -0.480000019f, 0.431999922f, 0.1f, 0.15f},
+  };
+  for (const LongOrbit& o : orbits) {
+    const uint16_t expected = referenceScalarCount(o.model, o.zRe, o.zIm, o.cRe, o.cIm, 0);
+    EXPECT_GT(expected, 255) << "model " << o.model << " z " << o.zRe << "," << o.zIm;
+    const OrbitSeed seed = seedOf(o.zRe, o.zIm, o.cRe, o.cIm, 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(scalarKernels[o.model](&seed, 0, 0), expected) << "model " << o.model << " z " << o.zRe << "," << o.zIm;
+    // The same orbit under an 8-bit limit stops at the limit.
+    EXPECT_EQ(scalarKernels[o.model](&seed, 0, 255), 255) << "model " << o.model;
   }
 }
 
