@@ -37,6 +37,15 @@ SaverProcess startSaver(const std::string& arguments) {
   return saver;
 }
 
+SaverProcess saverShowing(const char* title) {
+  SaverProcess saver;
+  HWND window = FindWindowA(nullptr, title);
+  if (window == nullptr) return saver;
+  GetWindowThreadProcessId(window, &saver.info.dwProcessId);
+  saver.started = true;
+  return saver;
+}
+
 bool waitForExit(SaverProcess& saver, DWORD timeoutMs) {
   if (!saver.started) return false;
   const bool ended = WaitForSingleObject(saver.info.hProcess, timeoutMs) == WAIT_OBJECT_0;
@@ -45,7 +54,7 @@ bool waitForExit(SaverProcess& saver, DWORD timeoutMs) {
 }
 
 void endSaver(SaverProcess& saver) {
-  if (!saver.started) return;
+  if (!saver.started || saver.info.hProcess == nullptr) return;
   if (WaitForSingleObject(saver.info.hProcess, 0) != WAIT_OBJECT_0) {
     TerminateProcess(saver.info.hProcess, 1);
     WaitForSingleObject(saver.info.hProcess, 5000);
@@ -63,7 +72,11 @@ HWND waitForWindow(const SaverProcess& saver, const char* title, DWORD timeoutMs
     EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found != nullptr) return search.found;
     if (GetTickCount() - start > timeoutMs) return nullptr;
-    if (WaitForSingleObject(saver.info.hProcess, PollMs) == WAIT_OBJECT_0) return nullptr;
+    if (saver.info.hProcess == nullptr) {
+      Sleep(PollMs);
+    } else if (WaitForSingleObject(saver.info.hProcess, PollMs) == WAIT_OBJECT_0) {
+      return nullptr;
+    }
   }
 }
 

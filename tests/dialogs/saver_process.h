@@ -17,6 +17,8 @@ struct SaverProcess {
 
 // Starts vorlith.scr with `arguments` (e.g. "/c").
 SaverProcess startSaver(const std::string& arguments);
+// The process that shows a window with this title (no handle: it cannot be waited for).
+SaverProcess saverShowing(const char* title);
 // Waits for the process to end; a process still running after the timeout is
 // ended and counts as a failure.
 bool waitForExit(SaverProcess& saver, DWORD timeoutMs = 10000);
