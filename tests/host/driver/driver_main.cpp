@@ -9,10 +9,11 @@
 #include "tests/host/driver/registry_commands.h"
 #include "tests/host/driver/snapshot_bytes.h"
 
-// CLASS: posts WM_CLOSE to the first top-level window of that class.
-static int postClose(int argc, char** argv) {
-  if (argc != 1) {
-    std::fprintf(stderr, "usage: post-close CLASS\n");
+// CLASS MESSAGE:WPARAM:LPARAM...: posts the messages, in order, to the first
+// top-level window of that class. Numbers in C notation (0x10 or 16).
+static int postMessages(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: post-message CLASS MESSAGE:WPARAM:LPARAM...\n");
     return 2;
   }
   HWND window = FindWindowA(argv[0], nullptr);
@@ -20,7 +21,14 @@ static int postClose(int argc, char** argv) {
     std::printf("not found\n");
     return 1;
   }
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  for (int i = 1; i < argc; ++i) {
+    long message, wParam, lParam;
+    if (std::sscanf(argv[i], "%li:%li:%li", &message, &wParam, &lParam) != 3) {
+      std::fprintf(stderr, "not MESSAGE:WPARAM:LPARAM: %s\n", argv[i]);
+      return 2;
+    }
+    PostMessageA(window, UINT(message), WPARAM(wParam), LPARAM(lParam));
+  }
   return 0;
 }
 
@@ -54,7 +62,7 @@ static const Command commands[] = {
     {"diff-image", diffImage, "EXPECTED ACTUAL WxH    compare two RGB pictures"},
     {"snapshot-bytes", snapshotBytes, "--out F --c RE,IM --model M --it N --zoom Z --gradient F"},
     {"launch", launch, "[options] -- PROGRAM [TAIL]   (launch --help)"},
-    {"post-close", postClose, "CLASS                 post WM_CLOSE to a top-level window"},
+    {"post-message", postMessages, "CLASS MSG:WPARAM:LPARAM...  post messages to a top-level window"},
     {"post-quit", postQuit, "CLASS                  post WM_QUIT to the thread of a top-level window"},
 };
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # vorlith.scr /s on the GUI session: the screen shows the engine's frame through
 # the palette, pixel for pixel (c = 0 makes it a still picture); mouse movement and
-# the wheel do not end the run, F12 writes the next free c:\scr<n>.kwv with exact
-# bytes, a key, a button or WM_CLOSE ends it, the display mode is given back and
-# the process exits 0. Nothing is written to the settings.
+# the wheel, releases and activation do not end the run, F12 writes the next free
+# c:\scr<n>.kwv with exact bytes, a key, a button, WM_CLOSE or deactivation ends
+# it, the display mode is given back and the process exits 0. Nothing is written
+# to the settings.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gradients.sh"
 
@@ -13,11 +14,16 @@ res_size() {
   echo "${sizes[$1]}"
 }
 
+# Window messages that must not end a run: activation, key and button releases,
+# the wheel, a system key (Alt+X, which DefWindowProc only beeps at).
+NOT_ENDING=(6:1:0 0x101:0x41:0xC01E0001 0x202:0:0 0x205:0:0 0x208:0:0 0x20A:0x780000:0 0x104:0x58:0x202D0001)
+
 end_run() {
   case $1 in
     key:*) xdotool key "${1#key:}" ;;
     click:*) xdotool click "${1#click:}" ;;
-    close) driver post-close VorlWndClass >/dev/null ;;
+    close) driver post-message VorlWndClass 0x10:0:0 >/dev/null ;;
+    deactivate) driver post-message VorlWndClass 6:0:0 >/dev/null ;;
   esac
 }
 
@@ -66,8 +72,10 @@ full_screen_case() {
   local shown=0
   wait_screen "$dir/frame.rgb" "$w" "$h" 40 "$pid" && shown=1
   if kill -0 "$pid" 2>/dev/null; then
-    # Movement and the wheel must not end the run: after them F12 must still be
-    # served, and that needs the message loop and the render thread alive.
+    # Movement, the wheel and the messages above must not end the run: after them
+    # F12 must still be served, and that needs the message loop and the render
+    # thread alive. (Posted messages come before input, so they are handled first.)
+    driver post-message VorlWndClass "${NOT_ENDING[@]}" >/dev/null
     xdotool mousemove 10 10 mousemove $((w - 10)) $((h - 10)) mousemove_relative -- -5 -5 click 4 click 5
     xdotool key F12
     if wait_file "$DRIVE_C/scr$next.kwv" "$snapshot_size" 15; then
@@ -76,8 +84,9 @@ full_screen_case() {
     else
       fail "F12 did not write c:\\scr$next.kwv of $snapshot_size bytes (found: $(ls "$DRIVE_C" | grep kwv | tr '\n' ' '))"
     fi
-    kill -0 "$pid" 2>/dev/null || fail "the run ended before the end action (mouse movement or F12 ended it)"
-    if (( shown )); then
+    local alive=1
+    kill -0 "$pid" 2>/dev/null || { alive=0; fail "the run ended before the end action (the input above ended it)"; }
+    if (( shown && alive )); then
       capture "$w" "$h" "$dir/frame.rgb.seen"
       cmp -s "$dir/frame.rgb" "$dir/frame.rgb.seen" || fail "the picture changed after the mouse moved"
     fi
@@ -111,5 +120,6 @@ full_screen_case it255     0   255 0    5     0    warm         click:1  0
 full_screen_case triple    2   100 1    0     100  cool         click:3  0,1
 full_screen_case stops256  5   64  -    7     40   many_stops   click:2  ""
 full_screen_case closed    1   32  0    3     40   default      close    ""
+full_screen_case inactive  3   48  1    2     60   warm         deactivate ""
 
 finish

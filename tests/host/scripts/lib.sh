@@ -190,11 +190,12 @@ same_snapshot() {
   ! grep -vxE ' *(16|24) +0 +200' <<<"$diffs" >/dev/null
 }
 
-# The desktop in its own mode again: no program holds a display mode.
+# The desktop in its own mode again: no program holds a display mode. Wine
+# resizes its desktop window a moment after the mode is given back.
 expect_desktop_restored() {
-  local geometry
-  geometry=$(desktop_geometry)
-  [[ $geometry == 1024x768+* ]] || fail "the desktop stayed at $geometry after the run"
+  local geometry deadline=$(( SECONDS + 5 ))
+  while geometry=$(desktop_geometry); [[ $geometry != 1024x768+* ]] && (( SECONDS < deadline )); do sleep 0.1; done
+  [[ $geometry == 1024x768+* ]] || fail "the desktop stayed at '$geometry' after the run"
 }
 
 remove_snapshots() { rm -f "$DRIVE_C"/scr*.kwv; }
