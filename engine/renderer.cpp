@@ -31,7 +31,6 @@ struct PointCounter {
   PairKernel pair;
 };
 
-
 // Groups waiting for one kernel pass: where their four bytes are, their number
 // in the strip, and the two points of each (x of both lanes, the row's y).
 struct GroupQueue {
