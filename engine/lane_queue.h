@@ -1,175 +1,370 @@
 #pragma once
-// The vector batch driver: Groups vectors of Lanes lanes are iterated side by
-// side (independent chains hide the latency of each), and a lane whose point
-// has escaped or reached the limit takes the next point of the batch at once,
-// so the vectors stay full instead of waiting for their slowest lane.
+// The vector batch driver. Groups vectors of Lanes lanes are iterated side by
+// side: independent chains that hide the latency of each operation. Every
+// vector (a "group") has its own life: it takes Lanes consecutive points, runs
+// them until all have escaped or its step budget is spent, writes the counts
+// of the escaped ones, sets the others aside with their whole state, and takes
+// the next points. The points set aside come back later, again Lanes at a time,
+// with longer budgets. Neighbouring pixels mostly escape together, so a group
+// rarely waits long for its slowest lane, and taking or setting aside points
+// costs a few vector operations per group instead of work per lane.
 //
 // F is a vector record of a SIMD translation unit. Besides +, - and * it needs:
-//   F escapeMask(F m)            all bits set in the lanes where m >= 4 (NaN: clear)
-//   F operator|(F, F)            bitwise or of masks
-//   uint32_t laneBits(F mask)    bit j set when lane j of the mask is set
-//   void loadVector(F&, const float* p)               Lanes floats from p
-//   F selectLanes(uint32_t bits, F taken, F kept)     taken where bit j is set
+//   F escapeMask(F m)                  all bits set where m >= 4 (NaN: clear)
+//   F operator|(F, F), F andNot(F a, F b) = ~a & b, F equalMask(F, F)
+//   uint32_t laneBits(F mask)          bit j set when lane j of the mask is set
+//   void loadVector(F&, const float*), void storeVector(float*, F), void splat(F&, float)
+//   F selectLanes(uint32_t bits, F taken, F kept)
+//   void storeCounts(uint16_t*, F)     Lanes whole floats below 32768 to u16
+//   void compressVector(float* to, F v, uint32_t bits)
+//   void compressIndices(uint32_t* to, const uint32_t* from, uint32_t bits)
+//        the lanes of `bits` stored packed, in lane order; `to` has room for Lanes
+//   void indexRun(uint32_t* to, uint32_t first)    first, first + 1, ... (Lanes of them)
 //
 // Internal linkage, like the step itself: each SIMD unit gets its own copy.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/lane_batch.h"
 #include "engine/lane_recurrences.h"
 
 namespace {
 
-constexpr uint32_t IdleLane = 0xFFFFFFFFu;
+// First budget of a group, in steps: long enough that most exterior points end
+// within it, short enough that a vector does not wait long for its slowest
+// lane. Points set aside get budgets as long as the iterates they already have.
+constexpr uint32_t FirstBudget = 12;
+// Points of the batch in flight at once: bounds the stack space of the points
+// set aside.
+constexpr uint32_t ChunkPoints = 512;
+constexpr uint64_t NeverEnds = ~uint64_t{0};
+
+// Points set aside with everything needed to go on: iterate, history, c, and
+// the iterates computed so far. Read at `read`, appended at `write`.
+// Entries are appended while write + Lanes <= Capacity; the arrays have Lanes
+// more, so a vector load at any read position stays inside.
+template <uint32_t Lanes>
+struct WaitingPoints {
+  static constexpr uint32_t Capacity = 2 * ChunkPoints + Lanes;
+  static constexpr uint32_t Size = Capacity + Lanes;
+  float x[Size], y[Size];
+  float h1x[Size], h1y[Size];
+  float h2x[Size], h2y[Size];
+  float cx[Size], cy[Size];
+  float before[Size];
+  uint32_t point[Size];
+  uint32_t read, write;
+};
+
+// One vector of lanes in flight.
+template <typename F>
+struct LaneGroup {
+  LaneState<F> s;
+  F done;    // escaped, or an empty lane
+  F steps;   // steps run since the group took its points, frozen at escape
+  F before;  // iterates computed before the group took its points
+};
+
+template <uint32_t Lanes>
+struct GroupBook {
+  uint32_t point[Lanes];  // batch index of each lane's point
+  uint32_t present;       // bits of the lanes that hold a point
+  uint32_t first;         // batch index of lane 0 when the points are consecutive
+  bool consecutive;       // taken straight from the batch: point[j] = first + j
+  uint64_t end;           // step at which the budget is spent; NeverEnds when empty
+};
 
 template <typename F, uint32_t Lanes, uint32_t Groups>
 struct LaneQueue {
   static_assert(Lanes < 32);
-  LaneState<F> state[Groups];
-  uint32_t point[Groups * Lanes];  // batch index of the lane's point, or IdleLane
-  uint64_t base[Groups * Lanes];   // steps run before the lane's first iterate
-  uint32_t next;                   // first point of the batch not yet started
-  uint32_t busy;                   // lanes holding a point
+  const LaneBatch* batch;
+  uint16_t limit;
+  uint32_t limitSteps;  // iterates after which a point stops at the limit: L - 1
+  uint32_t next;        // first point of the current chunk not yet taken
+  uint32_t chunkEnd;
+  uint32_t busy;        // groups holding points
+  GroupBook<Lanes> book[Groups];
+  WaitingPoints<Lanes> waiting;
 };
 
-// Puts points next, next + 1, ... into the lanes of `bits` of group g, in lane
-// order; when the batch runs out, the remaining lanes of `bits` go idle at
-// z = c = 0, an orbit that stays at 0 in every model and never escapes.
-template <typename F, uint32_t Lanes, uint32_t Groups>
-void refillLanes(LaneQueue<F, Lanes, Groups>& q, uint32_t g, uint32_t bits, const LaneBatch& batch,
-                 uint64_t step) {
-  alignas(64) float zr[Lanes] = {}, zi[Lanes] = {}, cr[Lanes] = {}, ci[Lanes] = {};
-  for (uint32_t rest = bits; rest != 0; rest &= rest - 1) {
-    const uint32_t lane = static_cast<uint32_t>(__builtin_ctz(rest));
-    const uint32_t slot = g * Lanes + lane;
-    if (q.point[slot] == IdleLane && q.next < batch.n) ++q.busy;
-    if (q.point[slot] != IdleLane && q.next >= batch.n) --q.busy;
-    if (q.next < batch.n) {
-      const uint32_t i = q.next++;
-      zr[lane] = batch.zRe[i];
-      zi[lane] = batch.zIm[i];
-      cr[lane] = batch.cRe[i];
-      ci[lane] = batch.cIm[i];
-      q.point[slot] = i;
-      q.base[slot] = step;
+template <typename F>
+F vectorOf(float v) {
+  F out;
+  splat(out, v);
+  return out;
+}
+
+// Field by field: a whole-record copy may become a slow block move.
+template <typename F>
+inline void copyGroup(LaneGroup<F>& to, const LaneGroup<F>& from) {
+  to.s.x = from.s.x;
+  to.s.y = from.s.y;
+  to.s.xx = from.s.xx;
+  to.s.yy = from.s.yy;
+  to.s.h1x = from.s.h1x;
+  to.s.h1y = from.s.h1y;
+  to.s.h2x = from.s.h2x;
+  to.s.h2y = from.s.h2y;
+  to.s.cx = from.s.cx;
+  to.s.cy = from.s.cy;
+  to.done = from.done;
+  to.steps = from.steps;
+  to.before = from.before;
+}
+
+// Budget of a group whose points have up to `most` iterates: never past the
+// limit of that point.
+inline uint32_t budgetFor(uint32_t most, uint32_t limitSteps) {
+  const uint32_t wanted = most < FirstBudget ? FirstBudget : most;
+  const uint32_t left = limitSteps - most;
+  return wanted < left ? wanted : left;
+}
+
+// Gives group g its next points: consecutive points of the batch while there
+// are any, then points set aside; empty when there are none.
+template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
+__attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups>& q, uint32_t g, LaneGroup<F>& group, uint64_t step) {
+  constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
+  GroupBook<Lanes>& book = q.book[g];
+  const LaneBatch& batch = *q.batch;
+  WaitingPoints<Lanes>& w = q.waiting;
+  const F zero = vectorOf<F>(0.0f);
+  uint32_t most = 0;
+  uint32_t count;
+  if (q.next < q.chunkEnd) {
+    const uint32_t first = q.next;
+    count = q.chunkEnd - first < Lanes ? q.chunkEnd - first : Lanes;
+    q.next += count;
+    F zr, zi, cr, ci;
+    if (count == Lanes) {
+      loadVector(zr, batch.zRe + first);
+      loadVector(zi, batch.zIm + first);
+      loadVector(cr, batch.cRe + first);
+      loadVector(ci, batch.cIm + first);
     } else {
-      q.point[slot] = IdleLane;
+      alignas(64) float a[Lanes] = {}, b[Lanes] = {}, c[Lanes] = {}, d[Lanes] = {};
+      std::memcpy(a, batch.zRe + first, count * sizeof(float));
+      std::memcpy(b, batch.zIm + first, count * sizeof(float));
+      std::memcpy(c, batch.cRe + first, count * sizeof(float));
+      std::memcpy(d, batch.cIm + first, count * sizeof(float));
+      loadVector(zr, a);
+      loadVector(zi, b);
+      loadVector(cr, c);
+      loadVector(ci, d);
     }
+    group.s = startLane(zr, zi, cr, ci);
+    group.before = zero;
+    indexRun(book.point, first);
+    book.first = first;
+    book.consecutive = true;
+  } else if (w.read < w.write) {
+    const uint32_t r = w.read;
+    count = w.write - r < Lanes ? w.write - r : Lanes;
+    w.read += count;
+    LaneState<F>& s = group.s;
+    if (count == Lanes) {
+      loadVector(s.x, w.x + r);
+      loadVector(s.y, w.y + r);
+      loadVector(s.h1x, w.h1x + r);
+      loadVector(s.h1y, w.h1y + r);
+      if constexpr (addsScaledHistory(Model)) {
+        loadVector(s.h2x, w.h2x + r);
+        loadVector(s.h2y, w.h2y + r);
+      }
+      loadVector(s.cx, w.cx + r);
+      loadVector(s.cy, w.cy + r);
+      loadVector(group.before, w.before + r);
+    } else {
+      // The lanes past `count` start at zero and are marked empty below.
+      auto loadPart = [count](F& to, const float* from) {
+        alignas(64) float part[Lanes] = {};
+        std::memcpy(part, from, count * sizeof(float));
+        loadVector(to, part);
+      };
+      loadPart(s.x, w.x + r);
+      loadPart(s.y, w.y + r);
+      loadPart(s.h1x, w.h1x + r);
+      loadPart(s.h1y, w.h1y + r);
+      if constexpr (addsScaledHistory(Model)) {
+        loadPart(s.h2x, w.h2x + r);
+        loadPart(s.h2y, w.h2y + r);
+      }
+      loadPart(s.cx, w.cx + r);
+      loadPart(s.cy, w.cy + r);
+      loadPart(group.before, w.before + r);
+    }
+    if constexpr (!addsScaledHistory(Model)) {
+      s.h2x = zero;
+      s.h2y = zero;
+    }
+    s.xx = s.x * s.x;
+    s.yy = s.y * s.y;
+    for (uint32_t j = 0; j < count; ++j) {
+      book.point[j] = w.point[r + j];
+      const uint32_t b = static_cast<uint32_t>(w.before[r + j]);
+      if (b > most) most = b;
+    }
+    book.consecutive = false;
+  } else {
+    // Nothing to do: z = c = 0 stays at 0 in every model and never escapes.
+    group.s = startLane(zero, zero, zero, zero);
+    group.before = zero;
+    group.done = zero;
+    group.steps = zero;
+    book.present = 0;
+    book.end = NeverEnds;
+    return;
   }
-  F vzr, vzi, vcr, vci;
-  loadVector(vzr, zr);
-  loadVector(vzi, zi);
-  loadVector(vcr, cr);
-  loadVector(vci, ci);
-  LaneState<F>& s = q.state[g];
-  const LaneState<F> fresh = startLane(vzr, vzi, vcr, vci);
-  s.x = selectLanes(bits, fresh.x, s.x);
-  s.y = selectLanes(bits, fresh.y, s.y);
-  s.h1x = selectLanes(bits, fresh.h1x, s.h1x);
-  s.h1y = selectLanes(bits, fresh.h1y, s.h1y);
-  s.h2x = selectLanes(bits, fresh.h2x, s.h2x);
-  s.h2y = selectLanes(bits, fresh.h2y, s.h2y);
-  s.cx = selectLanes(bits, fresh.cx, s.cx);
-  s.cy = selectLanes(bits, fresh.cy, s.cy);
-  // The squares of the kept lanes are recomputed from the same x and y: unchanged.
-  s.xx = s.x * s.x;
-  s.yy = s.y * s.y;
+  const uint32_t present = (1u << count) - 1u;
+  const F emptyLane = escapeMask(vectorOf<F>(4.0f));
+  group.done = selectLanes(AllLanes & ~present, emptyLane, zero);
+  group.steps = zero;
+  book.present = present;
+  book.end = step + budgetFor(most, q.limitSteps);
+  ++q.busy;
 }
 
-// Earliest step at which a busy lane reaches the limit; ~0 when none is busy.
-template <typename F, uint32_t Lanes, uint32_t Groups>
-uint64_t nextLimitStep(const LaneQueue<F, Lanes, Groups>& q, uint64_t limitSteps) {
-  uint64_t earliest = ~uint64_t{0};
-  for (uint32_t slot = 0; slot < Groups * Lanes; ++slot) {
-    if (q.point[slot] != IdleLane && q.base[slot] + limitSteps < earliest) earliest = q.base[slot] + limitSteps;
+// Group g is done or out of budget after `step`: writes the counts of the
+// points that escaped or reached the limit, sets the others aside, and takes
+// new points.
+template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
+__attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Groups>& q, uint32_t g, LaneGroup<F>& group,
+                                           uint64_t step) {
+  constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
+  GroupBook<Lanes>& book = q.book[g];
+  const LaneBatch& batch = *q.batch;
+  --q.busy;
+
+  const F total = group.before + group.steps;
+  const uint32_t escaped = laneBits(group.done) & book.present;
+  const uint32_t running = book.present & ~escaped;
+  const uint32_t atLimit = running & laneBits(equalMask(total, vectorOf<F>(static_cast<float>(q.limitSteps))));
+  const uint32_t aside = running & ~atLimit;
+  const F counts = selectLanes(atLimit, vectorOf<F>(static_cast<float>(q.limit)), total);
+
+  if (book.consecutive && book.present == AllLanes) {
+    // Straight from the batch, every count is at most FirstBudget + 1. Lanes
+    // set aside get a provisional count, replaced when they finish.
+    storeCounts(batch.counts + book.first, counts);
+  } else {
+    // Every lane holding a point, in a loop of fixed length where the group is
+    // full: a count written for a point set aside is replaced when it finishes.
+    alignas(64) float c[Lanes];
+    storeVector(c, counts);
+    const uint32_t held = static_cast<uint32_t>(__builtin_popcount(book.present));
+    for (uint32_t lane = 0; lane < held; ++lane) {
+      batch.counts[book.point[lane]] = static_cast<uint16_t>(static_cast<uint32_t>(c[lane]));
+    }
   }
-  return earliest;
+
+  if (aside != 0) {
+    WaitingPoints<Lanes>& w = q.waiting;
+    if (w.write + Lanes > WaitingPoints<Lanes>::Capacity) {
+      // At most ChunkPoints wait at once: moving them to the front leaves room.
+      const uint32_t n = w.write - w.read;
+      const size_t bytes = n * sizeof(float);
+      std::memmove(w.x, w.x + w.read, bytes);
+      std::memmove(w.y, w.y + w.read, bytes);
+      std::memmove(w.h1x, w.h1x + w.read, bytes);
+      std::memmove(w.h1y, w.h1y + w.read, bytes);
+      std::memmove(w.h2x, w.h2x + w.read, bytes);
+      std::memmove(w.h2y, w.h2y + w.read, bytes);
+      std::memmove(w.cx, w.cx + w.read, bytes);
+      std::memmove(w.cy, w.cy + w.read, bytes);
+      std::memmove(w.before, w.before + w.read, bytes);
+      std::memmove(w.point, w.point + w.read, n * sizeof(uint32_t));
+      w.read = 0;
+      w.write = n;
+    }
+    const uint32_t at = w.write;
+    compressVector(w.x + at, group.s.x, aside);
+    compressVector(w.y + at, group.s.y, aside);
+    compressVector(w.h1x + at, group.s.h1x, aside);
+    compressVector(w.h1y + at, group.s.h1y, aside);
+    if constexpr (addsScaledHistory(Model)) {
+      compressVector(w.h2x + at, group.s.h2x, aside);
+      compressVector(w.h2y + at, group.s.h2y, aside);
+    }
+    compressVector(w.cx + at, group.s.cx, aside);
+    compressVector(w.cy + at, group.s.cy, aside);
+    compressVector(w.before + at, total, aside);
+    compressIndices(w.point + at, book.point, aside);
+    w.write = at + static_cast<uint32_t>(__builtin_popcount(aside));
+  }
+  takePoints<Model>(q, g, group, step);
 }
 
-// Writes the counts of the lanes that are done after `step` and refills them.
-// escaped[g]: the escape bits of group g at this step.
-template <typename F, uint32_t Lanes, uint32_t Groups>
-void retireLanes(LaneQueue<F, Lanes, Groups>& q, const uint32_t* escaped, bool atLimit, uint64_t limitSteps,
-                 uint16_t limit, const LaneBatch& batch, uint64_t step) {
-  for (uint32_t g = 0; g < Groups; ++g) {
-    uint32_t done = 0;
-    for (uint32_t rest = escaped[g]; rest != 0; rest &= rest - 1) {
-      const uint32_t lane = static_cast<uint32_t>(__builtin_ctz(rest));
-      const uint32_t slot = g * Lanes + lane;
-      if (q.point[slot] == IdleLane) continue;
-      batch.counts[q.point[slot]] = static_cast<uint16_t>(step - q.base[slot]);
-      done |= 1u << lane;
+// Counts points [first, end) of the batch.
+template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
+void runChunk(LaneQueue<F, Lanes, Groups>& q, uint32_t first, uint32_t end) {
+  constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
+  q.next = first;
+  q.chunkEnd = end;
+  q.busy = 0;
+  q.waiting.read = 0;
+  q.waiting.write = 0;
+
+  // The groups in flight are locals whose address is never taken, and every
+  // step on them is inlined, so they stay in registers: a call would make the
+  // compiler save and restore all of them.
+  LaneGroup<F> group[Groups];
+  uint64_t step = 0;
+#pragma GCC unroll 8
+  for (uint32_t g = 0; g < Groups; ++g) takePoints<Model>(q, g, group[g], step);
+  const F one = vectorOf<F>(1.0f);
+
+  for (;;) {
+    uint64_t nextEnd = NeverEnds;
+#pragma GCC unroll 8
+    for (uint32_t g = 0; g < Groups; ++g) nextEnd = q.book[g].end < nextEnd ? q.book[g].end : nextEnd;
+    bool finished;
+    do {
+      ++step;
+      finished = step == nextEnd;
+#pragma GCC unroll 8
+      for (uint32_t g = 0; g < Groups; ++g) {
+        advanceLane<Model>(group[g].s);
+        const F escaped = escapeMask(squaredMagnitude(group[g].s));
+        group[g].steps = group[g].steps + andNot(group[g].done, one);
+        group[g].done = group[g].done | escaped;
+        finished |= laneBits(group[g].done) == AllLanes;
+      }
+    } while (!finished);
+
+    bool tookNothing = false;
+#pragma GCC unroll 8
+    for (uint32_t g = 0; g < Groups; ++g) {
+      if (q.book[g].present != 0 && (laneBits(group[g].done) == AllLanes || step == q.book[g].end)) {
+        finishGroup<Model>(q, g, group[g], step);
+        tookNothing |= q.book[g].present == 0;
+      }
     }
-    if (atLimit) {
-      for (uint32_t lane = 0; lane < Lanes; ++lane) {
-        const uint32_t slot = g * Lanes + lane;
-        if (q.point[slot] == IdleLane || (done >> lane & 1) != 0) continue;
-        if (q.base[slot] + limitSteps == step) {
-          batch.counts[q.point[slot]] = limit;
-          done |= 1u << lane;
+    if (q.busy == 0) return;
+    // Groups left empty take the points just set aside.
+    if (tookNothing || q.waiting.read < q.waiting.write) {
+#pragma GCC unroll 8
+      for (uint32_t g = 0; g < Groups; ++g) {
+        if (q.book[g].present == 0 && q.waiting.read < q.waiting.write) {
+          takePoints<Model>(q, g, group[g], step);
         }
       }
     }
-    if (done != 0) refillLanes(q, g, done, batch, step);
   }
 }
 
-// Counts every point of the batch exactly as the plain lane loop does: a lane
-// that started after step s computes its k-th iterate at step s + k, escapes
-// with count k, or ends with the limit's count after k = L - 1 iterates.
+// Counts every point of the batch exactly as the plain lane loop does.
 template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
 void countQueued(const LaneBatch& batch, uint16_t limit) {
-  if (batch.n == 0) return;
   if (limit == 1) {
     for (uint32_t i = 0; i < batch.n; ++i) batch.counts[i] = 1;
     return;
   }
-  // Iterates a lane computes before it stops at the limit: L - 1, with L = 0 as 65536.
-  const uint64_t limitSteps = (limit == 0 ? 65536u : limit) - 1u;
-
   LaneQueue<F, Lanes, Groups> q;
-  q.next = 0;
-  q.busy = 0;
-  for (uint32_t slot = 0; slot < Groups * Lanes; ++slot) q.point[slot] = IdleLane;
-  alignas(64) const float zeros[Lanes] = {};
-  F zero;
-  loadVector(zero, zeros);
-  for (uint32_t g = 0; g < Groups; ++g) {
-    q.state[g] = startLane(zero, zero, zero, zero);
-    refillLanes(q, g, (1u << Lanes) - 1u, batch, 0);
-  }
-
-  uint64_t step = 0;
-  uint64_t limitCheck = nextLimitStep(q, limitSteps);
-  for (;;) {
-    // The hot loop works on copies whose address is never taken, so they stay in registers.
-    LaneState<F> s[Groups];
-#pragma GCC unroll 8
-    for (uint32_t g = 0; g < Groups; ++g) s[g] = q.state[g];
-    F escape[Groups];
-    for (;;) {
-      ++step;
-#pragma GCC unroll 8
-      for (uint32_t g = 0; g < Groups; ++g) {
-        advanceLane<Model>(s[g]);
-        escape[g] = escapeMask(squaredMagnitude(s[g]));
-      }
-      F any = escape[0];
-#pragma GCC unroll 8
-      for (uint32_t g = 1; g < Groups; ++g) any = any | escape[g];
-      if (laneBits(any) != 0 || step == limitCheck) break;
-    }
-    uint32_t escaped[Groups];
-#pragma GCC unroll 8
-    for (uint32_t g = 0; g < Groups; ++g) {
-      q.state[g] = s[g];
-      escaped[g] = laneBits(escape[g]);
-    }
-    const bool atLimit = step == limitCheck;
-    retireLanes(q, escaped, atLimit, limitSteps, limit, batch, step);
-    if (q.busy == 0) return;
-    // Lanes that start later stop later, so the earliest limit step only moves
-    // when it is reached.
-    if (atLimit) limitCheck = nextLimitStep(q, limitSteps);
+  q.batch = &batch;
+  q.limit = limit;
+  q.limitSteps = (limit == 0 ? 65536u : limit) - 1u;
+  for (uint32_t first = 0; first < batch.n; first += ChunkPoints) {
+    runChunk<Model>(q, first, batch.n - first > ChunkPoints ? first + ChunkPoints : batch.n);
   }
 }
 

@@ -1,0 +1,207 @@
+// vorlith-bench: frames per second and lane iterations per second of the frame
+// renderer and the lane kernels, per model and kernel form, at 1024x768,
+// zoom 40, c = (0.1, 0.15), iteration limits 255 and 32.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/kernels.h"
+#include "engine/lane_batch.h"
+#include "engine/renderer.h"
+#include "engine/renderer_reference.h"
+#include "engine/view.h"
+#include "host/saver_settings.h"
+#include "tools/bench/baseline_pair.h"
+
+namespace {
+
+constexpr uint32_t Width = 1024;
+constexpr uint32_t Height = 768;
+constexpr float FrameCRe = 0.1f;
+constexpr float FrameCIm = 0.15f;
+const uint32_t limits[] = {255, 32, 13};
+
+const char* formName(KernelForm form) {
+  switch (form) {
+    case KernelForm::Portable: return "portable";
+    case KernelForm::Sse2: return "sse2";
+    case KernelForm::Avx2: return "avx2";
+  }
+  return "?";
+}
+
+void setUp(uint32_t model, uint32_t limit) {
+  settings.it = limit;
+  settings.zoom = 40;
+  settings.model = model;
+  setupView(Width, Height);
+}
+
+// Iterates computed for points whose counts are given: k for a point that
+// escaped at k, L - 1 for one that reached the limit L (0 acting as 65536).
+uint64_t iteratesOf(const uint16_t* counts, uint32_t n, uint16_t limit) {
+  const uint32_t stop = limit == 0 ? 65536u : limit;
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t k = counts[i];
+    sum += (k == (stop & 0xFFFFu)) ? stop - 1 : k;
+  }
+  return sum;
+}
+
+// Counting the renderer's kernel work: a batch kernel that forwards and sums.
+LaneBatchKernel countedKernel = nullptr;
+uint64_t countedIterates = 0;
+void countingKernel(const LaneBatch& batch, uint16_t limit) {
+  countedKernel(batch, limit);
+  countedIterates += iteratesOf(batch.counts, batch.n, limit);
+}
+
+// Lane iterations one frame costs: the same for every form, since the frames agree.
+uint64_t frameIterates(std::vector<uint8_t>& pixels) {
+  countedKernel = engineState.laneBatch;
+  countedIterates = 0;
+  engineState.laneBatch = countingKernel;
+  renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+  engineState.laneBatch = countedKernel;
+  return countedIterates;
+}
+
+void reportRates(benchmark::State& state, uint64_t iteratesPerFrame) {
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+  state.counters["lane-it/s"] = benchmark::Counter(static_cast<double>(iteratesPerFrame) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+
+// The plain sequential renderer over a plain pair kernel: the engine's
+// (each lane run to its end in turn) or the one that steps both lanes together.
+void baselineFrame(benchmark::State& state, uint32_t model, uint32_t limit, bool interleaved) {
+  setUp(model, limit);
+  const PairKernel kernel = interleaved ? baselinePairKernels[model] : pairKernels[model];
+  std::vector<uint8_t> pixels(Width * Height), expected(Width * Height);
+  const uint64_t iterates = frameIterates(expected);
+  renderFrameSequential(pixels.data(), Width, FrameCRe, FrameCIm, kernel);
+  if (pixels != expected) state.SkipWithError("baseline frame differs from the renderer's");
+  for (auto _ : state) {
+    renderFrameSequential(pixels.data(), Width, FrameCRe, FrameCIm, kernel);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  reportRates(state, iterates);
+}
+
+// renderFrame with one kernel form, or (autoPath) with what setupView chose.
+void rendererFrame(benchmark::State& state, uint32_t model, uint32_t limit, KernelForm form, bool autoPath) {
+  setUp(model, limit);
+  if (!autoPath) engineState.laneBatch = laneBatchKernel(model, form);
+  std::vector<uint8_t> pixels(Width * Height), expected(Width * Height);
+  const uint64_t iterates = frameIterates(pixels);
+  renderFrameSequential(expected.data(), Width, FrameCRe, FrameCIm, baselinePairKernels[model]);
+  if (pixels != expected) state.SkipWithError("frame differs from the baseline's");
+  for (auto _ : state) {
+    renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  reportRates(state, iterates);
+}
+
+// The batch kernel alone on every pixel of the frame, one call per row.
+void kernelRows(benchmark::State& state, uint32_t model, uint32_t limit, KernelForm form) {
+  setUp(model, limit);
+  const LaneBatchKernel kernel = laneBatchKernel(model, form);
+  std::vector<float> x(Width), y(Width), cRe(Width, FrameCRe), cIm(Width, FrameCIm);
+  std::vector<uint16_t> counts(Width);
+  for (uint32_t k = 0; k < Width; ++k) {
+    x[k] = static_cast<float>(engineState.view.xMin + static_cast<double>(k) * engineState.view.dx);
+  }
+  auto frame = [&](bool count) {
+    uint64_t iterates = 0;
+    for (uint32_t r = 0; r < Height; ++r) {
+      const float rowY = static_cast<float>(engineState.view.yMin + static_cast<double>(r) * engineState.view.dy);
+      for (uint32_t k = 0; k < Width; ++k) y[k] = rowY;
+      kernel(LaneBatch{x.data(), y.data(), cRe.data(), cIm.data(), counts.data(), Width},
+             static_cast<uint16_t>(limit));
+      if (count) iterates += iteratesOf(counts.data(), Width, static_cast<uint16_t>(limit));
+    }
+    return iterates;
+  };
+  const uint64_t iterates = frame(true);
+  for (auto _ : state) {
+    frame(false);
+    benchmark::DoNotOptimize(counts.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["lane-it/s"] = benchmark::Counter(static_cast<double>(iterates) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+
+void registerAll() {
+  for (uint32_t limit : limits) {
+    for (uint32_t model = 0; model < 8; ++model) {
+      const std::string tail = "/model:" + std::to_string(model) + "/it:" + std::to_string(limit);
+      benchmark::RegisterBenchmark(("baseline" + tail).c_str(), baselineFrame, model, limit, false)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("baseline-interleaved" + tail).c_str(), baselineFrame, model, limit, true)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("auto" + tail).c_str(), rendererFrame, model, limit, KernelForm::Portable, true)
+          ->Unit(benchmark::kMillisecond);
+      for (KernelForm form : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {
+        if (!kernelFormAvailable(form)) continue;
+        const std::string f = std::string("/form:") + formName(form);
+        benchmark::RegisterBenchmark(("frame" + tail + f).c_str(), rendererFrame, model, limit, form, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("rows" + tail + f).c_str(), kernelRows, model, limit, form)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+}
+
+void printUsage() {
+  std::printf(
+      "usage: vorlith-bench [benchmark options]\n"
+      "\n"
+      "Measures one core at 1024x768, zoom 40, c = (0.1, 0.15), limits 255 and 32:\n"
+      "  baseline/model:M/it:L        plain sequential renderer, the engine's plain f32 pair kernel\n"
+      "  baseline-interleaved/...     the same with a pair kernel that steps both lanes together\n"
+      "  auto/model:M/it:L            renderFrame with the kernels setupView chose\n"
+      "  frame/model:M/it:L/form:F    renderFrame with lane kernel form F\n"
+      "  rows/model:M/it:L/form:F     form F alone on every pixel, one batch per row\n"
+      "Counters: frames/s, lane-it/s (iterates of the points computed).\n"
+      "Forms offered by this processor:");
+  for (KernelForm form : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {
+    if (kernelFormAvailable(form)) std::printf(" %s", formName(form));
+  }
+  std::printf(
+      "\n\nCommon options (Google Benchmark):\n"
+      "  --benchmark_filter=REGEX     run only matching benchmarks, e.g. 'model:3/it:255'\n"
+      "  --benchmark_min_time=SECONDS minimum time per benchmark\n"
+      "  --benchmark_repetitions=N    --benchmark_format=console|json|csv\n"
+      "  --benchmark_list_tests       list the benchmark names\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      printUsage();
+      return 0;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (argc > 1) {
+    std::fprintf(stderr, "vorlith-bench: unknown argument '%s' (see --help)\n", argv[1]);
+    return 2;
+  }
+  registerAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
