@@ -39,7 +39,10 @@ bool createPalette() {
   PALETTEENTRY entries[256];
   fillPaletteEntries(entries, settings.it, settings.cols1);
   IDirectDrawPalette* palette = nullptr;
-  if (failed(renderContext.directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr))) return false;
+  // Without ALLOW256 DirectDraw keeps entries 0 and 255 for black and white,
+  // and the start color and (with it = 255) the end color would not show.
+  if (failed(renderContext.directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr)))
+    return false;
   renderContext.paletteObject = palette;
   return palette != nullptr;
 }

@@ -15,6 +15,7 @@
 #include "engine/renderer.h"
 #include "engine/view.h"
 #include "host/full_screen.h"
+#include "host/full_screen_display.h"
 #include "host/palette_table.h"
 #include "host/preview.h"
 #include "host/render_context.h"
@@ -321,10 +322,18 @@ class FullScreen : public testing::Test {
 
 TEST_F(FullScreen, RunsAtTheChosenModeWritesASnapshotOnF12AndEndsOnAKey) {
   settings.res = 1;
+  // Neither end of the palette is black or white: none of its 256 entries is the system's.
+  settings.it = 255;
+  settings.cols1.startColor = 0x203040;
+  settings.cols1.endColor = 0xC0A060;
+  PALETTEENTRY expected[256];
+  fillPaletteEntries(expected, settings.it, settings.cols1);
+  PALETTEENTRY shown[256] = {};
   DisplayMode during;
   bool snapshotServed = false;
   run([&] {
     if (!waitFor(passRunning)) return PostMessageA(peek(renderContext.mainWindow), WM_CLOSE, 0, 0), void();
+    peek(renderContext.paletteObject)->GetEntries(0, 0, 256, shown);
     during = currentDisplayMode();
     press(VK_F12);
     snapshotServed = waitFor([&] { return GetFileAttributesA(snapshotName(snapshotBase).c_str()) != INVALID_FILE_ATTRIBUTES &&
@@ -332,6 +341,11 @@ TEST_F(FullScreen, RunsAtTheChosenModeWritesASnapshotOnF12AndEndsOnAKey) {
     press('Q');
   });
   EXPECT_EQ(during, (DisplayMode{320, 240, 8}));
+  for (int k = 0; k < 256; ++k) {
+    EXPECT_EQ(+shown[k].peRed, +expected[k].peRed) << k;
+    EXPECT_EQ(+shown[k].peGreen, +expected[k].peGreen) << k;
+    EXPECT_EQ(+shown[k].peBlue, +expected[k].peBlue) << k;
+  }
   EXPECT_TRUE(snapshotServed);
   HANDLE file = CreateFileA(snapshotName(snapshotBase).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
