@@ -74,6 +74,59 @@ void closeWindow(HWND window, Close how) {
   }
 }
 
+TEST(ColorsEditorDialog, ControlsAndSwatches) {
+  clearStore();
+  Session s = openColorsEditor();
+  ASSERT_NE(s.colors, nullptr);
+  HWND colors = s.colors;
+  EXPECT_NE(GetWindowLongA(colors, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  // Owned by the configuration dialog, which is disabled meanwhile.
+  EXPECT_EQ(GetWindow(colors, GW_OWNER), s.configuration);
+  EXPECT_FALSE(IsWindowEnabled(s.configuration));
+
+  const struct {
+    int id;
+    const char* text;
+    bool enabled;
+  } buttons[] = {{IDOK, "OK", true}, {IDCANCEL, "Cancel", true}, {IDC_RESET, "&Reset", true},
+                 {IDC_REMOVE_COLOR, "Re&move color", false}};
+  for (const auto& b : buttons) {
+    EXPECT_EQ(controlText(colors, b.id), b.text);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(colors, b.id)) != 0, b.enabled) << b.text;
+  }
+  HWND list = GetDlgItem(colors, IDC_INTERPOLATION);
+  ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+  const char* items[] = {"linear", "sinusoidal"};
+  for (int i = 1; i >= 0; --i) {
+    SendMessageA(list, CB_SETCURSEL, i, 0);
+    EXPECT_EQ(controlText(colors, IDC_INTERPOLATION), items[i]);
+  }
+
+  const struct {
+    int id;
+    POINT place;
+  } swatches[] = {{IDC_START_SWATCH, {5, 5}}, {IDC_END_SWATCH, {475, 5}}};
+  for (const auto& w : swatches) {
+    SCOPED_TRACE(w.id);
+    HWND swatch = GetDlgItem(colors, w.id);
+    ASSERT_NE(swatch, nullptr);
+    RECT r;
+    GetWindowRect(swatch, &r);
+    POINT topLeft = {r.left, r.top};
+    ScreenToClient(colors, &topLeft);
+    EXPECT_EQ(topLeft.x, w.place.x);
+    EXPECT_EQ(topLeft.y, w.place.y);
+    EXPECT_EQ(r.right - r.left, 30);
+    EXPECT_EQ(r.bottom - r.top, 20);
+    EXPECT_NE(GetWindowLongA(swatch, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  }
+  closeWindow(colors, Close::Cancel);
+  ASSERT_TRUE(waitForWindowGone(colors));
+  EXPECT_TRUE(IsWindowEnabled(s.configuration));
+  closeWindow(s.configuration, Close::Cancel);
+  EXPECT_TRUE(waitForExit(s.saver));
+}
+
 TEST(ColorsEditorDialog, OnlyOkHandsTheNewStopBack) {
   struct Case {
     const char* name;

@@ -136,6 +136,7 @@ TEST(ConfigurationDialog, OkReadsAndBoundsTheFields) {
   const Case cases[] = {
       {IDC_ITERATIONS, "999", "it", 255, Close::OkButton},
       {IDC_ITERATIONS, "3", "it", 5, Close::OkButton},
+      {IDC_ITERATIONS, "4", "it", 5, Close::OkButton},
       {IDC_ITERATIONS, "", "it", 5, Close::OkButton},
       {IDC_ITERATIONS, "0", "it", 5, Close::OkButton},
       {IDC_ITERATIONS, "255", "it", 255, Close::OkButton},
@@ -182,6 +183,106 @@ TEST(ConfigurationDialog, OkTakesListRadiosCheckBoxAndSlider) {
   EXPECT_EQ(readStoreValue("trip"), std::vector<uint8_t>{0});
   EXPECT_EQ(readStoreValue("zoom"), std::vector<uint8_t>{73});
   EXPECT_EQ(readStoreValue("it"), std::vector<uint8_t>{32});
+}
+
+TEST(ConfigurationDialog, TabOrderFieldsAndSpinners) {
+  clearStore();
+  OpenDialog open = openConfiguration();
+  ASSERT_NE(open.dialog, nullptr);
+  HWND dialog = open.dialog;
+
+  const int tabOrder[] = {IDC_RESOLUTION, IDC_TRIPLE_BUFFER, IDC_COLORS,    IDC_SPEED_RE,
+                          IDC_SPEED_IM,   IDC_AMPLITUDE_RE,  IDC_AMPLITUDE_IM, IDC_ITERATIONS,
+                          IDC_ZOOM,       IDOK,              IDCANCEL};
+  // The tab stops in window order: the template's, then the checked model,
+  // which the platform's radio buttons make a tab stop.
+  std::vector<int> tabStops;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) tabStops.push_back(GetDlgCtrlID(child));
+  }
+  std::vector<int> expected(std::begin(tabOrder), std::end(tabOrder));
+  expected.push_back(IDC_MODEL_FIRST + 3);
+  EXPECT_EQ(tabStops, expected);
+
+  // The eight models are one group of their own: arrow keys move among them only.
+  HWND firstModel = GetDlgItem(dialog, IDC_MODEL_FIRST);
+  HWND model = firstModel;
+  for (int m = 0; m < 8; ++m) {
+    ASSERT_EQ(GetDlgCtrlID(model), IDC_MODEL_FIRST + m);
+    EXPECT_EQ(GetWindowLongA(model, GWL_STYLE) & 0x0F, BS_AUTORADIOBUTTON);
+    model = GetNextDlgGroupItem(dialog, model, FALSE);
+  }
+  EXPECT_EQ(model, firstModel);
+
+  struct Field {
+    int edit, spinner;
+    bool digitsOnly;
+    LRESULT limit;
+    int lower, upper;
+  };
+  // The amplitude spinners keep the control's default range, 100 down to 0.
+  const Field fields[] = {
+      {IDC_SPEED_RE, IDC_SPEED_RE_SPIN, true, 3, 0, 999},
+      {IDC_SPEED_IM, IDC_SPEED_IM_SPIN, false, 3, 0, 999},
+      {IDC_AMPLITUDE_RE, IDC_AMPLITUDE_RE_SPIN, true, 2, 100, 0},
+      {IDC_AMPLITUDE_IM, IDC_AMPLITUDE_IM_SPIN, false, 2, 100, 0},
+      {IDC_ITERATIONS, IDC_ITERATIONS_SPIN, true, 3, 0, 255},
+  };
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.edit);
+    HWND edit = GetDlgItem(dialog, f.edit);
+    HWND spinner = GetDlgItem(dialog, f.spinner);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(spinner, UDM_GETBUDDY, 0, 0)), edit);
+    const LRESULT range = SendMessageA(spinner, UDM_GETRANGE, 0, 0);
+    EXPECT_EQ(HIWORD(range), f.lower);
+    EXPECT_EQ(LOWORD(range), f.upper);
+    EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), f.limit);
+    EXPECT_EQ((GetWindowLongA(edit, GWL_STYLE) & ES_NUMBER) != 0, f.digitsOnly);
+    // Against the right edge of its field, over at most the field's border.
+    RECT e, u;
+    GetWindowRect(edit, &e);
+    GetWindowRect(spinner, &u);
+    EXPECT_GE(u.left, e.right - 2);
+    EXPECT_LE(u.left, e.right);
+    EXPECT_EQ(u.top, e.top);
+  }
+  closeDialog(dialog, Close::CancelButton);
+  EXPECT_TRUE(waitForExit(open.saver));
+}
+
+TEST(ConfigurationDialog, ArrowKeysStepTowardsTheEndsOfTheRange) {
+  struct Case {
+    int field;
+    const char* start;
+    WPARAM key;
+    int presses;
+    const char* shown;
+    const char* value;
+    uint32_t stored;
+  };
+  const Case cases[] = {
+      {IDC_SPEED_RE, "50", VK_UP, 2, "52", "s_re", 52},
+      {IDC_SPEED_RE, "998", VK_UP, 3, "999", "s_re", 999},
+      {IDC_AMPLITUDE_RE, "20", VK_UP, 1, "19", "a_re", 19},
+      {IDC_AMPLITUDE_IM, "99", VK_DOWN, 2, "100", "a_im", 100},
+      {IDC_ITERATIONS, "1", VK_DOWN, 2, "0", "it", 5},  // OK still bounds it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " from " + c.start);
+    clearStore();
+    OpenDialog open = openConfiguration();
+    ASSERT_NE(open.dialog, nullptr);
+    setControlText(open.dialog, c.field, c.start);
+    HWND edit = GetDlgItem(open.dialog, c.field);
+    for (int i = 0; i < c.presses; ++i) {
+      PostMessageA(edit, WM_KEYDOWN, c.key, 1);
+      PostMessageA(edit, WM_KEYUP, c.key, 0xC0000001);
+    }
+    EXPECT_EQ(waitForControlText(open.dialog, c.field, c.shown), c.shown);
+    closeDialog(open.dialog, Close::OkButton);
+    ASSERT_TRUE(waitForExit(open.saver));
+    EXPECT_EQ(readStoreNumber(c.value), c.stored);
+  }
 }
 
 TEST(ConfigurationDialog, CancelWritesTheLoadedValuesBack) {

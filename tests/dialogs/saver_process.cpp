@@ -95,6 +95,16 @@ std::string controlText(HWND dialog, int id) {
   return text;
 }
 
+std::string waitForControlText(HWND dialog, int id, const std::string& expected, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  std::string text = controlText(dialog, id);
+  while (text != expected && GetTickCount() - start < timeoutMs) {
+    Sleep(PollMs);
+    text = controlText(dialog, id);
+  }
+  return text;
+}
+
 void setControlText(HWND dialog, int id, const std::string& text) {
   SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }

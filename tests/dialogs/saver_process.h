@@ -31,6 +31,9 @@ HWND waitForWindow(const SaverProcess& saver, const char* title, DWORD timeoutMs
 bool waitForWindowGone(HWND window, DWORD timeoutMs = 10000);
 
 std::string controlText(HWND dialog, int id);
+// Polls until the control shows `expected` (posted input is handled after
+// any sent message); returns the last text seen.
+std::string waitForControlText(HWND dialog, int id, const std::string& expected, DWORD timeoutMs = 3000);
 void setControlText(HWND dialog, int id, const std::string& text);
 // A button click as the dialog sees it: WM_COMMAND, notification 0.
 void clickControl(HWND dialog, int id);

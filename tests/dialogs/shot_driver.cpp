@@ -31,9 +31,7 @@ int shown(HWND window) {
     std::fprintf(stderr, "dialogs_shot_driver: the window did not appear\n");
     return 1;
   }
-  // A message sent after the posted ones returns once the other process has
-  // handled them; then let it paint.
-  SendMessageA(window, WM_NULL, 0, 0);
+  // Give the other process time to handle what was posted and to paint.
   UpdateWindow(window);
   Sleep(300);
   return 0;
