@@ -38,7 +38,7 @@ bool osSavesYmm() {
 bool hasAvx2() {
   unsigned a, b, c, d;
   if (!cpuidLeaf(1, a, b, c, d)) return false;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0 || (c & bit_POPCNT) == 0) return false;
   if (!osSavesYmm()) return false;
   return cpuidLeaf(7, a, b, c, d) && (b & bit_AVX2) != 0;
 }

@@ -32,6 +32,11 @@ inline F16 equalMask(F16 a, F16 b) {
 inline uint32_t laneBits(F16 mask) {
   return static_cast<uint32_t>(_mm256_movemask_ps(mask.lo)) | static_cast<uint32_t>(_mm256_movemask_ps(mask.hi)) << 8;
 }
+inline bool allSet(F16 mask) {
+  return _mm256_testc_ps(_mm256_and_ps(mask.lo, mask.hi), _mm256_castsi256_ps(_mm256_set1_epi32(-1))) != 0;
+}
+// POPCNT comes with every AVX2 processor; the dispatcher checks it too.
+inline uint32_t countLanes(uint32_t bits) { return static_cast<uint32_t>(_mm_popcnt_u32(bits)); }
 inline void loadVector(F16& out, const float* p) {
   out.lo = _mm256_loadu_ps(p);
   out.hi = _mm256_loadu_ps(p + 8);
@@ -87,7 +92,7 @@ inline __m256i packOrder(uint32_t bits) {
 inline void compressVector(float* to, F16 v, uint32_t bits) {
   const uint32_t low = bits & 0xFF;
   _mm256_storeu_ps(to, _mm256_permutevar8x32_ps(v.lo, packOrder(low)));
-  _mm256_storeu_ps(to + __builtin_popcount(low), _mm256_permutevar8x32_ps(v.hi, packOrder(bits >> 8)));
+  _mm256_storeu_ps(to + countLanes(low), _mm256_permutevar8x32_ps(v.hi, packOrder(bits >> 8)));
 }
 
 inline void compressIndices(uint32_t* to, const uint32_t* from, uint32_t bits) {
@@ -95,7 +100,7 @@ inline void compressIndices(uint32_t* to, const uint32_t* from, uint32_t bits) {
   const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permutevar8x32_epi32(lo, packOrder(low)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + __builtin_popcount(low)),
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + countLanes(low)),
                       _mm256_permutevar8x32_epi32(hi, packOrder(bits >> 8)));
 }
 
@@ -111,6 +116,7 @@ inline void indexRun(uint32_t* to, uint32_t first) {
 
 // The driver finds the vector operations above by name, so it comes after them.
 #include "engine/lane_queue.h"
+
 
 namespace {
 

@@ -13,6 +13,8 @@
 //   F escapeMask(F m)                  all bits set where m >= 4 (NaN: clear)
 //   F operator|(F, F), F andNot(F a, F b) = ~a & b, F equalMask(F, F)
 //   uint32_t laneBits(F mask)          bit j set when lane j of the mask is set
+//   uint32_t countLanes(uint32_t bits) number of bits set
+//   bool allSet(F mask)                every lane of the mask set
 //   void loadVector(F&, const float*), void storeVector(float*, F), void splat(F&, float)
 //   F selectLanes(uint32_t bits, F taken, F kept)
 //   void storeCounts(uint16_t*, F)     Lanes whole floats below 32768 to u16
@@ -38,6 +40,10 @@ constexpr uint32_t FirstBudget = 12;
 // set aside.
 constexpr uint32_t ChunkPoints = 512;
 constexpr uint64_t NeverEnds = ~uint64_t{0};
+#ifndef END_AT
+#define END_AT 12
+#endif
+constexpr uint32_t EndAtDone = END_AT;
 
 // Points set aside with everything needed to go on: iterate, history, c, and
 // the iterates computed so far. Read at `read`, appended at `write`.
@@ -251,7 +257,7 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
     // full: a count written for a point set aside is replaced when it finishes.
     alignas(64) float c[Lanes];
     storeVector(c, counts);
-    const uint32_t held = static_cast<uint32_t>(__builtin_popcount(book.present));
+    const uint32_t held = countLanes(book.present);
     for (uint32_t lane = 0; lane < held; ++lane) {
       batch.counts[book.point[lane]] = static_cast<uint16_t>(static_cast<uint32_t>(c[lane]));
     }
@@ -289,7 +295,7 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
     compressVector(w.cy + at, group.s.cy, aside);
     compressVector(w.before + at, total, aside);
     compressIndices(w.point + at, book.point, aside);
-    w.write = at + static_cast<uint32_t>(__builtin_popcount(aside));
+    w.write = at + countLanes(aside);
   }
   takePoints<Model>(q, g, group, step);
 }
@@ -297,7 +303,6 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
 // Counts points [first, end) of the batch.
 template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
 void runChunk(LaneQueue<F, Lanes, Groups>& q, uint32_t first, uint32_t end) {
-  constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
   q.next = first;
   q.chunkEnd = end;
   q.busy = 0;
@@ -327,14 +332,14 @@ void runChunk(LaneQueue<F, Lanes, Groups>& q, uint32_t first, uint32_t end) {
         const F escaped = escapeMask(squaredMagnitude(group[g].s));
         group[g].steps = group[g].steps + andNot(group[g].done, one);
         group[g].done = group[g].done | escaped;
-        finished |= laneBits(group[g].done) == AllLanes;
+        finished |= allSet(group[g].done);
       }
     } while (!finished);
 
     bool tookNothing = false;
 #pragma GCC unroll 8
     for (uint32_t g = 0; g < Groups; ++g) {
-      if (q.book[g].present != 0 && (laneBits(group[g].done) == AllLanes || step == q.book[g].end)) {
+      if (q.book[g].present != 0 && (allSet(group[g].done) || step == q.book[g].end)) {
         finishGroup<Model>(q, g, group[g], step);
         tookNothing |= q.book[g].present == 0;
       }

@@ -11,7 +11,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86_64|AMD64|amd64|x86)$")
   set(vorlith_avx2_unit ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_avx2.cpp)
   target_sources(vorlith_lanes PRIVATE ${vorlith_sse2_unit} ${vorlith_avx2_unit})
   set(vorlith_sse2_flags -msse2)
-  set(vorlith_avx2_flags -mavx2 -mno-fma)
+  set(vorlith_avx2_flags -mavx2 -mpopcnt -mno-fma)
   if(WIN32)
     # 32-bit Windows keeps the stack only 4-byte aligned; vector spills need more.
     list(APPEND vorlith_sse2_flags -mstackrealign)

@@ -218,4 +218,17 @@ TEST(LaneForms, LimitReachedTogetherAndApart) {
   }
 }
 
+// Many points on long orbits, a few of them escaping late: the vector forms set
+// such points aside again and again, more often than their store holds at once.
+TEST(LaneForms, LongOrbitsInLargeBatches) {
+  std::vector<LanePoint> points;
+  for (uint32_t i = 0; i < 1300; ++i) {
+    const float t = 0.013f * static_cast<float>(i % 97) - 0.6f;
+    points.push_back({t, 0.5f * t, 0.02f * static_cast<float>(i % 5), -0.01f * static_cast<float>(i % 3)});
+  }
+  for (uint32_t model = 0; model < 8; ++model) {
+    expectSameAsPortable("long orbits", model, points, 1000);
+  }
+}
+
 }  // namespace
