@@ -80,6 +80,9 @@ TEST(ColorsEditorDialog, ControlsAndSwatches) {
   ASSERT_NE(s.colors, nullptr);
   HWND colors = s.colors;
   EXPECT_NE(GetWindowLongA(colors, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  // Double-clicks reach the dialog; the swatches take every click as a click.
+  EXPECT_NE(GetClassLongA(colors, GCL_STYLE) & CS_DBLCLKS, 0u);
+  EXPECT_EQ(GetClassLongA(GetDlgItem(colors, IDC_START_SWATCH), GCL_STYLE), 0u);
   // Owned by the configuration dialog, which is disabled meanwhile.
   EXPECT_EQ(GetWindow(colors, GW_OWNER), s.configuration);
   EXPECT_FALSE(IsWindowEnabled(s.configuration));
@@ -164,6 +167,29 @@ TEST(ColorsEditorDialog, OnlyOkHandsTheNewStopBack) {
     EXPECT_EQ(g.startColor, 0x000000u);
     EXPECT_EQ(g.endColor, 0xFFFFFFu);
   }
+}
+
+TEST(ColorsEditorDialog, DoubleClickOnAMarkerRecolorsItsStop) {
+  clearStore();
+  Session s = openColorsEditor();
+  ASSERT_NE(s.colors, nullptr);
+  postClick(s.colors, 255, 55);
+  ASSERT_TRUE(confirmChooser(s));
+  // Marker columns 250..259, strip rows 85..94.
+  PostMessageA(s.colors, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(254, 90));
+  HWND chooser = waitForWindow(s.saver, "Color");
+  ASSERT_NE(chooser, nullptr);
+  typeChooserColor(chooser, 0xC0, 0x20, 0x30);
+  clickControl(chooser, IDOK);
+  ASSERT_TRUE(waitForWindowGone(chooser));
+  closeWindow(s.colors, Close::Ok);
+  ASSERT_TRUE(waitForWindowGone(s.colors));
+  closeWindow(s.configuration, Close::Ok);
+  ASSERT_TRUE(waitForExit(s.saver));
+  const Gradient g = storedGradient();
+  ASSERT_EQ(g.stopCount, 1);
+  EXPECT_EQ(g.stops[0].color, 0xC02030u);
+  EXPECT_EQ(g.stops[0].position, 0.5f);
 }
 
 TEST(ColorsEditorDialog, SinusoidalIsKeptAndShownAgain) {
