@@ -14,23 +14,20 @@ export WINEPREFIX=$dir/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-free_display() {
-  local n
-  for n in $(seq 91 199); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then echo "$n"; return; fi
-  done
-  return 1
-}
-
 case $action in
 start)
   if [[ -f $env_file ]]; then "$0" stop "$dir" || true; fi
-  n=$(free_display)
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-  echo "XVFB_PID=$!" >"$env_file"
+  # Xvfb picks a free display number itself and reports it, so sessions that
+  # start at the same moment never share a server.
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [[ -s $dir/display ]] && break; sleep 0.1; done
+  n=$(tr -dc 0-9 <"$dir/display")
+  if [[ -z $n ]]; then echo "gui-session: Xvfb did not start" >&2; kill $xvfb_pid 2>/dev/null; exit 1; fi
+  echo "XVFB_PID=$xvfb_pid" >"$env_file"
   echo "DISPLAY=:$n" >>"$env_file"
   export DISPLAY=:$n
-  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
