@@ -82,7 +82,8 @@ full_screen_case() {
       same_snapshot "$dir/snapshot.expected" "$DRIVE_C/scr$next.kwv" ||
         fail "c:\\scr$next.kwv differs from $dir/snapshot.expected: $(cmp -l "$dir/snapshot.expected" "$DRIVE_C/scr$next.kwv" | head -n 5 | tr '\n' ' ')"
     else
-      fail "F12 did not write c:\\scr$next.kwv of $snapshot_size bytes (found: $(ls "$DRIVE_C" | grep kwv | tr '\n' ' '))"
+      fail "F12 did not write c:\\scr$next.kwv of $snapshot_size bytes (found: $(ls "$DRIVE_C" | grep kwv | tr '\n' ' '))" \
+        "; X focus: $(xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ') pointer: $(xdotool getmouselocation 2>&1)"
     fi
     local alive=1
     kill -0 "$pid" 2>/dev/null || { alive=0; fail "the run ended before the end action (the input above ended it)"; }
