@@ -1,6 +1,4 @@
 # The Windows program: vorlith.scr and the host library its tests link.
-include(${CMAKE_CURRENT_LIST_DIR}/program_core.cmake)
-
 # All host code but the process entry, so that test programs can run the modes
 # (a preview inside their own parent window, for instance) in their own process.
 add_library(vorlith_host STATIC
@@ -73,4 +71,3 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/vorlith.rc PROPERTIES
 # windres finds the pictures, the manifest and the resource headers on these paths.
 target_include_directories(vorlith_scr PRIVATE ${vorlith_pictures_dir} ${CMAKE_SOURCE_DIR}/resources)
 
-include(${CMAKE_CURRENT_LIST_DIR}/tests/program_tests.cmake)

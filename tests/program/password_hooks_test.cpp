@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/render_context.h"
-#include "host/tests/fake_library.h"
+#include "tests/program/fake_library.h"
 
 namespace {
 

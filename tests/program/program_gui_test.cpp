@@ -20,7 +20,7 @@
 #include "host/preview.h"
 #include "host/render_context.h"
 #include "host/saver_settings.h"
-#include "host/tests/fake_library.h"
+#include "tests/program/fake_library.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/password_hooks.h"
-#include "host/tests/fake_library.h"
+#include "tests/program/fake_library.h"
 
 namespace {
 
