@@ -79,6 +79,10 @@ full_screen_case() {
   launch_saver "$name" "$tail" no --wait window:VorlWndClass --then close
   expect_line "$out" "exit 0"
   grep -q '^found .* class=VorlWndClass title=Vorlith$' <<<"$out" || fail "no full-screen window titled Vorlith"
+  local style
+  style=$(sed -n 's/^style=//p' <<<"$out")
+  [[ -n $style ]] && (( (0x$style & 0x91000000) == 0x91000000 )) ||
+    fail "the full-screen window's style '$style' lacks WS_POPUP | WS_VISIBLE | WS_MAXIMIZE"
   [[ -z $(driver reg-dump "$SETTINGS_KEY") ]] || fail "full screen wrote settings"
   expect_desktop_restored
   end_case

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # vorlith.scr /s on the GUI session: the screen shows the engine's frame through
 # the palette, pixel for pixel (c = 0 makes it a still picture); mouse movement and
-# the wheel, releases and activation do not end the run, F12 writes the next free
-# c:\scr<n>.kwv with exact bytes, a key, a button, WM_CLOSE or deactivation ends
+# the wheel, releases and activation do not end the run, each F12 writes the next
+# free c:\scr<n>.kwv with exact bytes, a key, a button, WM_CLOSE or deactivation ends
 # it, the display mode is given back and the process exits 0. Nothing is written
 # to the settings.
 source "$(dirname "$0")/lib.sh"
@@ -58,9 +58,10 @@ full_screen_case() {
   expect_frame "$dir/frame" "$w" "$h" "$model" "$it" "$zoom" "$GRADIENTS/$gradient" || { end_case; return; }
 
   remove_snapshots
-  local n next=0
+  local n written=()
   for n in ${existing//,/ }; do echo "taken $n" >"$DRIVE_C/scr$n.kwv"; done
-  while [[ -f $DRIVE_C/scr$next.kwv ]]; do next=$((next + 1)); done
+  # The two numbers two F12 presses must take: the first two free ones.
+  for (( n = 0; ${#written[@]} < 2; n++ )); do [[ -f $DRIVE_C/scr$n.kwv ]] || written+=("$n"); done
   driver snapshot-bytes --out "$dir/snapshot.expected" --c 0,0 --model "$model" --it "$it" --zoom "$zoom" \
     --gradient "$GRADIENTS/$gradient" || fail "cannot work out the snapshot bytes"
   local snapshot_size
@@ -77,14 +78,17 @@ full_screen_case() {
     # thread alive. (Posted messages come before input, so they are handled first.)
     driver post-message VorlWndClass "${NOT_ENDING[@]}" >/dev/null
     xdotool mousemove 10 10 mousemove $((w - 10)) $((h - 10)) mousemove_relative -- -5 -5 click 4 click 5
-    xdotool key F12
-    if wait_file "$DRIVE_C/scr$next.kwv" "$snapshot_size" 15; then
-      same_snapshot "$dir/snapshot.expected" "$DRIVE_C/scr$next.kwv" ||
-        fail "c:\\scr$next.kwv differs from $dir/snapshot.expected: $(cmp -l "$dir/snapshot.expected" "$DRIVE_C/scr$next.kwv" | head -n 5 | tr '\n' ' ')"
-    else
-      fail "F12 did not write c:\\scr$next.kwv of $snapshot_size bytes (found: $(ls "$DRIVE_C" | grep kwv | tr '\n' ' '))" \
-        "; X focus: $(xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ') pointer: $(xdotool getmouselocation 2>&1)"
-    fi
+    # Each F12 writes the next free file; a second one never overwrites the first.
+    for n in "${written[@]}"; do
+      xdotool key F12
+      if wait_file "$DRIVE_C/scr$n.kwv" "$snapshot_size" 15; then
+        same_snapshot "$dir/snapshot.expected" "$DRIVE_C/scr$n.kwv" ||
+          fail "c:\\scr$n.kwv differs from $dir/snapshot.expected: $(cmp -l "$dir/snapshot.expected" "$DRIVE_C/scr$n.kwv" | head -n 5 | tr '\n' ' ')"
+      else
+        fail "F12 did not write c:\\scr$n.kwv of $snapshot_size bytes (found: $(ls "$DRIVE_C" | grep kwv | tr '\n' ' '))"
+        break
+      fi
+    done
     local alive=1
     kill -0 "$pid" 2>/dev/null || { alive=0; fail "the run ended before the end action (the input above ended it)"; }
     if (( shown && alive )); then
@@ -103,7 +107,7 @@ full_screen_case() {
   local files
   files=$(cd "$DRIVE_C" && ls scr*.kwv 2>/dev/null | sort | tr '\n' ' ')
   local wanted
-  wanted=$(for n in ${existing//,/ } $next; do echo "scr$n.kwv"; done | sort | tr '\n' ' ')
+  wanted=$(for n in ${existing//,/ } "${written[@]}"; do echo "scr$n.kwv"; done | sort | tr '\n' ' ')
   [[ $files == "$wanted" ]] || fail "snapshot files after the run: '$files', wanted '$wanted'"
   for n in ${existing//,/ }; do
     [[ $(cat "$DRIVE_C/scr$n.kwv") == "taken $n" ]] || fail "c:\\scr$n.kwv was overwritten"

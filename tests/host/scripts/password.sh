@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The screen-saver password in full screen, with a stand-in PASSWORD.CPL that
-# refuses its first call and accepts the next, logging each call. With
-# "ScreenSaveUsePassword" on, the end of a run asks the verifier (display mode
-# given back, the full-screen window as owner); the refusal brings the picture
-# back and the acceptance ends the process with exit code 0. With the value 0,
-# missing, or the library only in the working directory, it is never called.
+# refuses its first call and accepts the next, logging its loading, each call and
+# its unloading. With "ScreenSaveUsePassword" on, the library is loaded once; the
+# end of a run asks the verifier (display mode given back, cursor shown, the
+# full-screen window as owner); the refusal brings the picture back without the
+# setting being read again (the stand-in switches it off when it refuses), and the
+# acceptance ends the process with exit code 0 after freeing the library. With the
+# value 0, missing, or the library only in the working directory, it is never
+# loaded.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gradients.sh"
 
@@ -27,7 +30,7 @@ end_run() {
 wait_log_lines() {
   local deadline=$(( SECONDS + $3 ))
   while (( SECONDS < deadline )); do
-    [[ -f $1 && $(grep -c . "$1") -ge $2 ]] && return 0
+    [[ -f $1 && $(grep -c '^call ' "$1") -ge $2 ]] && return 0
     sleep 0.1
   done
   return 1
@@ -67,11 +70,9 @@ password_case() {
     end_run "$first_end"
     if (( asked )); then
       if wait_log_lines "$log" 1 20; then
-        # Asked with the display mode given back and the cursor shown, owned by the saver's window.
-        expect_line "$(cat "$log")" "call 1 owner=VorlWndClass screen=1024x768 cursor=shown"
         # Refused: the picture comes back in the saver's display mode.
         if wait_screen "$EXPECTED.rgb" $W $H 40 "$pid"; then
-          [[ $(grep -c . "$log") -eq 1 ]] || fail "the verifier was called again before the next end of the run"
+          [[ $(grep -c '^call ' "$log") -eq 1 ]] || fail "the verifier was called again before the next end of the run"
           xdotool key b
           wait_log_lines "$log" 2 20 || fail "the second end of the run did not ask the verifier"
         fi
@@ -83,7 +84,7 @@ password_case() {
       # call accept so that the run ends.
       local deadline=$(( SECONDS + 20 ))
       while kill -0 "$pid" 2>/dev/null && (( SECONDS < deadline )); do
-        if [[ -f $log ]]; then
+        if [[ -f $log ]] && grep -q '^call ' "$log"; then
           wait_screen "$EXPECTED.rgb" $W $H 40 "$pid" && xdotool key b
           break
         fi
@@ -96,10 +97,14 @@ password_case() {
   [[ $exit_code == 0 ]] || fail "the saver did not end with exit code 0 (got $exit_code)"
   expect_desktop_restored
   if (( asked )); then
-    [[ -f $log ]] && expect_line "$(cat "$log")" "call 2 owner=VorlWndClass screen=1024x768 cursor=shown"
-    [[ -f $log && $(grep -c . "$log") -eq 2 ]] || fail "wanted exactly two verifier calls, log: $(cat "$log" 2>/dev/null)"
+    local wanted="attach
+call 1 owner=VorlWndClass screen=1024x768 cursor=shown
+call 2 owner=VorlWndClass screen=1024x768 cursor=shown
+detach freed"
+    [[ -f $log && $(cat "$log") == "$wanted" ]] ||
+      fail "the verifier's log:"$'\n'"$(cat "$log" 2>/dev/null)"$'\n'"wanted:"$'\n'"$wanted"
   else
-    [[ ! -f $log ]] || fail "the verifier was called: $(cat "$log")"
+    [[ ! -f $log ]] || fail "the verifier library was loaded: $(tr '\n' ' ' <"$log")"
   fi
   end_case
 }
