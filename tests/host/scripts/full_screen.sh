@@ -126,5 +126,7 @@ full_screen_case triple    2   100 1    0     100  cool         click:3  0,1
 full_screen_case stops256  5   64  -    7     40   many_stops   click:2  ""
 full_screen_case closed    1   32  0    3     40   default      close    ""
 full_screen_case inactive  3   48  1    2     60   warm         deactivate ""
+# A stored limit of 0 counts up to 65536: indices 1..255 appear, all black.
+full_screen_case limit0    0   0   0    0     0    warm         key:space ""
 
 finish

@@ -72,6 +72,7 @@ probe_case 64x48    64   48   5     255  0    warm
 probe_case 7x1      7    1    0     64   40   cool
 probe_case 1x1      1    1    3     32   40   default
 probe_case 33x2     33   2    7     100  100  many_stops
+probe_case limit0   64   48   0     0    0    warm
 
 #           name            size     action
 parent_case close_parent    150x113  close-parent
