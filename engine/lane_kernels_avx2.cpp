@@ -1,6 +1,7 @@
 // The lane kernels on 256-bit AVX2 vectors: groups of two vectors (sixteen
-// lanes), two groups in flight. Compiled with -mavx2 (never FMA: each product is rounded
-// on its own, as in the plain form); run only where the dispatcher allows it.
+// lanes), one or two groups in flight. Compiled with -mavx2 (never FMA: each
+// product is rounded on its own, as in the plain form); run only where the
+// dispatcher allows it.
 #include "engine/lane_forms.h"
 
 #ifdef VORLITH_HAS_X86_LANES
@@ -37,6 +38,13 @@ inline bool allSet(F16 mask) {
 }
 // POPCNT comes with every AVX2 processor; the dispatcher checks it too.
 inline uint32_t countLanes(uint32_t bits) { return static_cast<uint32_t>(_mm_popcnt_u32(bits)); }
+inline F16 countWhere(F16 count, F16 mask) {
+  return {_mm256_castsi256_ps(_mm256_sub_epi32(_mm256_castps_si256(count.lo), _mm256_castps_si256(mask.lo))),
+          _mm256_castsi256_ps(_mm256_sub_epi32(_mm256_castps_si256(count.hi), _mm256_castps_si256(mask.hi)))};
+}
+inline F16 wholeToFloat(F16 count) {
+  return {_mm256_cvtepi32_ps(_mm256_castps_si256(count.lo)), _mm256_cvtepi32_ps(_mm256_castps_si256(count.hi))};
+}
 inline void loadVector(F16& out, const float* p) {
   out.lo = _mm256_loadu_ps(p);
   out.hi = _mm256_loadu_ps(p + 8);
@@ -120,9 +128,12 @@ inline void indexRun(uint32_t* to, uint32_t first) {
 
 namespace {
 
+// The recurrences that add c * z(n-2) carry two more vectors per chain: one
+// group in flight keeps them in registers, which is faster there.
 template <uint32_t Model>
 void countBatch(const LaneBatch& batch, uint16_t limit) {
-  countQueued<Model, F16, 16, 2>(batch, limit);
+  constexpr uint32_t Groups = addsScaledHistory(Model) ? 1 : 2;
+  countQueued<Model, F16, 16, Groups>(batch, limit);
 }
 
 }  // namespace

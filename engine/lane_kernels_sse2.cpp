@@ -1,5 +1,5 @@
 // The lane kernels on 128-bit SSE2 vectors: groups of two vectors (eight
-// lanes), two groups in flight. The baseline vector form of every x86 processor this
+// lanes), one or two groups in flight. The baseline vector form of every x86 processor this
 // program runs on with SSE2.
 #include "engine/lane_forms.h"
 
@@ -36,6 +36,13 @@ inline bool allSet(F8 mask) { return _mm_movemask_ps(_mm_and_ps(mask.lo, mask.hi
 inline uint32_t countLanes(uint32_t bits) {
   static constexpr uint8_t setBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   return setBits[bits & 15] + setBits[bits >> 4 & 15];
+}
+inline F8 countWhere(F8 count, F8 mask) {
+  return {_mm_castsi128_ps(_mm_sub_epi32(_mm_castps_si128(count.lo), _mm_castps_si128(mask.lo))),
+          _mm_castsi128_ps(_mm_sub_epi32(_mm_castps_si128(count.hi), _mm_castps_si128(mask.hi)))};
+}
+inline F8 wholeToFloat(F8 count) {
+  return {_mm_cvtepi32_ps(_mm_castps_si128(count.lo)), _mm_cvtepi32_ps(_mm_castps_si128(count.hi))};
 }
 inline void loadVector(F8& out, const float* p) {
   out.lo = _mm_loadu_ps(p);
@@ -89,9 +96,16 @@ inline void indexRun(uint32_t* to, uint32_t first) {
 
 namespace {
 
+// A 32-bit build has eight vector registers, too few for two groups; so do
+// the recurrences that add c * z(n-2), which carry two more vectors per chain.
 template <uint32_t Model>
 void countBatch(const LaneBatch& batch, uint16_t limit) {
-  countQueued<Model, F8, 8, 2>(batch, limit);
+#ifdef __x86_64__
+  constexpr uint32_t Groups = addsScaledHistory(Model) ? 1 : 2;
+#else
+  constexpr uint32_t Groups = 1;
+#endif
+  countQueued<Model, F8, 8, Groups>(batch, limit);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 //
 // F is a vector record of a SIMD translation unit. Besides +, - and * it needs:
 //   F escapeMask(F m)                  all bits set where m >= 4 (NaN: clear)
-//   F operator|(F, F), F andNot(F a, F b) = ~a & b, F equalMask(F, F)
+//   F operator|(F, F), F equalMask(F, F)
+//   F countWhere(F count, F mask)      count + 1 (as integers) in the lanes of mask
+//   F wholeToFloat(F count)            integer lanes to float
 //   uint32_t laneBits(F mask)          bit j set when lane j of the mask is set
 //   uint32_t countLanes(uint32_t bits) number of bits set
 //   bool allSet(F mask)                every lane of the mask set
@@ -35,10 +37,10 @@ namespace {
 // First budget of a group, in steps: long enough that most exterior points end
 // within it, short enough that a vector does not wait long for its slowest
 // lane. Points set aside get budgets as long as the iterates they already have.
-constexpr uint32_t FirstBudget = 12;
-// Points of the batch in flight at once: bounds the stack space of the points
-// set aside.
-constexpr uint32_t ChunkPoints = 512;
+constexpr uint32_t FirstBudget = 24;
+// While this many points wait, groups take waiting points before new ones from
+// the batch: bounds the stack space of the points set aside.
+constexpr uint32_t WaitingLimit = 256;
 constexpr uint64_t NeverEnds = ~uint64_t{0};
 #ifndef END_AT
 #define END_AT 12
@@ -48,10 +50,12 @@ constexpr uint32_t EndAtDone = END_AT;
 // Points set aside with everything needed to go on: iterate, history, c, and
 // the iterates computed so far. Read at `read`, appended at `write`.
 // Entries are appended while write + Lanes <= Capacity; the arrays have Lanes
-// more, so a vector load at any read position stays inside.
+// more, so a vector load at any read position stays inside. Fewer than
+// WaitingLimit + 2 * Lanes points wait at any time, so moving them to the front
+// always leaves room.
 template <uint32_t Lanes>
 struct WaitingPoints {
-  static constexpr uint32_t Capacity = 2 * ChunkPoints + Lanes;
+  static constexpr uint32_t Capacity = 2 * WaitingLimit + 8 * Lanes;
   static constexpr uint32_t Size = Capacity + Lanes;
   float x[Size], y[Size];
   float h1x[Size], h1y[Size];
@@ -67,7 +71,7 @@ template <typename F>
 struct LaneGroup {
   LaneState<F> s;
   F done;    // escaped, or an empty lane
-  F steps;   // steps run since the group took its points, frozen at escape
+  F after;   // whole numbers in integer form: steps run after the lane escaped
   F before;  // iterates computed before the group took its points
 };
 
@@ -77,6 +81,7 @@ struct GroupBook {
   uint32_t present;       // bits of the lanes that hold a point
   uint32_t first;         // batch index of lane 0 when the points are consecutive
   bool consecutive;       // taken straight from the batch: point[j] = first + j
+  uint64_t start;         // step at which the group took its points
   uint64_t end;           // step at which the budget is spent; NeverEnds when empty
 };
 
@@ -86,8 +91,7 @@ struct LaneQueue {
   const LaneBatch* batch;
   uint16_t limit;
   uint32_t limitSteps;  // iterates after which a point stops at the limit: L - 1
-  uint32_t next;        // first point of the current chunk not yet taken
-  uint32_t chunkEnd;
+  uint32_t next;        // first point of the batch not yet taken
   uint32_t busy;        // groups holding points
   GroupBook<Lanes> book[Groups];
   WaitingPoints<Lanes> waiting;
@@ -114,7 +118,7 @@ inline void copyGroup(LaneGroup<F>& to, const LaneGroup<F>& from) {
   to.s.cx = from.s.cx;
   to.s.cy = from.s.cy;
   to.done = from.done;
-  to.steps = from.steps;
+  to.after = from.after;
   to.before = from.before;
 }
 
@@ -126,8 +130,9 @@ inline uint32_t budgetFor(uint32_t most, uint32_t limitSteps) {
   return wanted < left ? wanted : left;
 }
 
-// Gives group g its next points: consecutive points of the batch while there
-// are any, then points set aside; empty when there are none.
+// Gives group g its next points: consecutive points of the batch, or points
+// set aside when many wait or the batch has none left; empty when there are
+// none.
 template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
 __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups>& q, uint32_t g, LaneGroup<F>& group, uint64_t step) {
   constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
@@ -137,9 +142,9 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
   const F zero = vectorOf<F>(0.0f);
   uint32_t most = 0;
   uint32_t count;
-  if (q.next < q.chunkEnd) {
+  if (q.next < batch.n && w.write - w.read < WaitingLimit) {
     const uint32_t first = q.next;
-    count = q.chunkEnd - first < Lanes ? q.chunkEnd - first : Lanes;
+    count = batch.n - first < Lanes ? batch.n - first : Lanes;
     q.next += count;
     F zr, zi, cr, ci;
     if (count == Lanes) {
@@ -216,7 +221,7 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
     group.s = startLane(zero, zero, zero, zero);
     group.before = zero;
     group.done = zero;
-    group.steps = zero;
+    group.after = zero;
     book.present = 0;
     book.end = NeverEnds;
     return;
@@ -224,8 +229,9 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
   const uint32_t present = (1u << count) - 1u;
   const F emptyLane = escapeMask(vectorOf<F>(4.0f));
   group.done = selectLanes(AllLanes & ~present, emptyLane, zero);
-  group.steps = zero;
+  group.after = zero;
   book.present = present;
+  book.start = step;
   book.end = step + budgetFor(most, q.limitSteps);
   ++q.busy;
 }
@@ -241,7 +247,9 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
   const LaneBatch& batch = *q.batch;
   --q.busy;
 
-  const F total = group.before + group.steps;
+  // A lane that escaped at step k of the group's s steps has s - k steps after.
+  const float run = static_cast<float>(step - book.start);
+  const F total = group.before + (vectorOf<F>(run) - wholeToFloat(group.after));
   const uint32_t escaped = laneBits(group.done) & book.present;
   const uint32_t running = book.present & ~escaped;
   const uint32_t atLimit = running & laneBits(equalMask(total, vectorOf<F>(static_cast<float>(q.limitSteps))));
@@ -266,7 +274,6 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
   if (aside != 0) {
     WaitingPoints<Lanes>& w = q.waiting;
     if (w.write + Lanes > WaitingPoints<Lanes>::Capacity) {
-      // At most ChunkPoints wait at once: moving them to the front leaves room.
       const uint32_t n = w.write - w.read;
       const size_t bytes = n * sizeof(float);
       std::memmove(w.x, w.x + w.read, bytes);
@@ -300,11 +307,10 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
   takePoints<Model>(q, g, group, step);
 }
 
-// Counts points [first, end) of the batch.
+// Counts every point of the batch.
 template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
-void runChunk(LaneQueue<F, Lanes, Groups>& q, uint32_t first, uint32_t end) {
-  q.next = first;
-  q.chunkEnd = end;
+void runQueue(LaneQueue<F, Lanes, Groups>& q) {
+  q.next = 0;
   q.busy = 0;
   q.waiting.read = 0;
   q.waiting.write = 0;
@@ -316,9 +322,8 @@ void runChunk(LaneQueue<F, Lanes, Groups>& q, uint32_t first, uint32_t end) {
   uint64_t step = 0;
 #pragma GCC unroll 8
   for (uint32_t g = 0; g < Groups; ++g) takePoints<Model>(q, g, group[g], step);
-  const F one = vectorOf<F>(1.0f);
 
-  for (;;) {
+  while (q.busy != 0) {
     uint64_t nextEnd = NeverEnds;
 #pragma GCC unroll 8
     for (uint32_t g = 0; g < Groups; ++g) nextEnd = q.book[g].end < nextEnd ? q.book[g].end : nextEnd;
@@ -328,9 +333,8 @@ void runChunk(LaneQueue<F, Lanes, Groups>& q, uint32_t first, uint32_t end) {
       finished = step == nextEnd;
 #pragma GCC unroll 8
       for (uint32_t g = 0; g < Groups; ++g) {
-        advanceLane<Model>(group[g].s);
-        const F escaped = escapeMask(squaredMagnitude(group[g].s));
-        group[g].steps = group[g].steps + andNot(group[g].done, one);
+        const F escaped = escapeMask(advanceLaneSquaring<Model>(group[g].s));
+        group[g].after = countWhere(group[g].after, group[g].done);
         group[g].done = group[g].done | escaped;
         finished |= allSet(group[g].done);
       }
@@ -344,7 +348,6 @@ void runChunk(LaneQueue<F, Lanes, Groups>& q, uint32_t first, uint32_t end) {
         tookNothing |= q.book[g].present == 0;
       }
     }
-    if (q.busy == 0) return;
     // Groups left empty take the points just set aside.
     if (tookNothing || q.waiting.read < q.waiting.write) {
 #pragma GCC unroll 8
@@ -368,9 +371,7 @@ void countQueued(const LaneBatch& batch, uint16_t limit) {
   q.batch = &batch;
   q.limit = limit;
   q.limitSteps = (limit == 0 ? 65536u : limit) - 1u;
-  for (uint32_t first = 0; first < batch.n; first += ChunkPoints) {
-    runChunk<Model>(q, first, batch.n - first > ChunkPoints ? first + ChunkPoints : batch.n);
-  }
+  runQueue<Model>(q);
 }
 
 }  // namespace

@@ -88,6 +88,32 @@ inline void advanceLane(LaneState<F>& s) {
   s.yy = ny * ny;
 }
 
+// The same step for forms short of registers: the squares of z(n) are formed
+// again from x and y instead of being carried from the escape test, which
+// gives the same values. Returns |z(n+1)|^2; s.xx and s.yy are left stale.
+template <uint32_t Model, typename F>
+inline F advanceLaneSquaring(LaneState<F>& s) {
+  const F xx = s.x * s.x;
+  const F yy = s.y * s.y;
+  F pr, pi;
+  powerTerm<lanePower(Model)>(s.x, s.y, xx, yy, pr, pi);
+  F nx, ny;
+  if constexpr (addsScaledHistory(Model)) {
+    nx = (pr + s.h1x) + (s.cx * s.h2x - s.cy * s.h2y);
+    ny = (pi + s.h1y) + (s.cx * s.h2y + s.cy * s.h2x);
+    s.h2x = s.h1x;
+    s.h2y = s.h1y;
+  } else {
+    nx = (pr + s.h1x) + s.cx;
+    ny = (pi + s.h1y) + s.cy;
+  }
+  s.h1x = s.x;
+  s.h1y = s.y;
+  s.x = nx;
+  s.y = ny;
+  return nx * nx + ny * ny;
+}
+
 // |z|^2 of the current iterate; the lane escapes when this is >= 4 (NaN does not).
 template <typename F>
 inline F squaredMagnitude(const LaneState<F>& s) {
