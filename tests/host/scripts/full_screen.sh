@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gradients.sh"
 
-# res name: width height
+# res_size RES: width and height of that row of the resolution table
 res_size() {
   local sizes=("320 200" "320 240" "400 300" "512 384" "640 400" "640 480" "800 600" "1024 768")
   echo "${sizes[$1]}"
