@@ -11,6 +11,9 @@
 
 namespace {
 
+// The vector drivers need every step inlined: a call would spill their state.
+#define VORLITH_LANE_INLINE __attribute__((always_inline)) inline
+
 constexpr uint32_t LaneModelCount = 8;
 
 // Exponent of z(n) and formula family (1: adds c, 9: adds c * z(n-2)) per model.
@@ -32,14 +35,14 @@ struct LaneState {
 
 // z(0) with z(-1) = z(-2) = z(0).
 template <typename F>
-inline LaneState<F> startLane(F zr, F zi, F cr, F ci) {
+VORLITH_LANE_INLINE LaneState<F> startLane(F zr, F zi, F cr, F ci) {
   return LaneState<F>{zr, zi, zr * zr, zi * zi, zr, zi, zr, zi, cr, ci};
 }
 
 // P = z^p from x, y and their squares, with a = x^2 - y^2 and b = 2xy.
 // Power 6 is (z * z^2)^2.
 template <uint32_t P, typename F>
-inline void powerTerm(F x, F y, F xx, F yy, F& pr, F& pi) {
+VORLITH_LANE_INLINE void powerTerm(F x, F y, F xx, F yy, F& pr, F& pi) {
   const F a = xx - yy;
   const F b = (x + x) * y;
   if constexpr (P == 2) {
@@ -65,36 +68,9 @@ inline void powerTerm(F x, F y, F xx, F yy, F& pr, F& pi) {
   }
 }
 
-// z(n+1) = (P + z(n-1)) + c, or + c * z(n-2); then the new squares.
+// z(n+1) = (P + z(n-1)) + c, or + c * z(n-2), from z(n) and its squares xx, yy.
 template <uint32_t Model, typename F>
-inline void advanceLane(LaneState<F>& s) {
-  F pr, pi;
-  powerTerm<lanePower(Model)>(s.x, s.y, s.xx, s.yy, pr, pi);
-  F nx, ny;
-  if constexpr (addsScaledHistory(Model)) {
-    nx = (pr + s.h1x) + (s.cx * s.h2x - s.cy * s.h2y);
-    ny = (pi + s.h1y) + (s.cx * s.h2y + s.cy * s.h2x);
-    s.h2x = s.h1x;
-    s.h2y = s.h1y;
-  } else {
-    nx = (pr + s.h1x) + s.cx;
-    ny = (pi + s.h1y) + s.cy;
-  }
-  s.h1x = s.x;
-  s.h1y = s.y;
-  s.x = nx;
-  s.y = ny;
-  s.xx = nx * nx;
-  s.yy = ny * ny;
-}
-
-// The same step for forms short of registers: the squares of z(n) are formed
-// again from x and y instead of being carried from the escape test, which
-// gives the same values. Returns |z(n+1)|^2; s.xx and s.yy are left stale.
-template <uint32_t Model, typename F>
-inline F advanceLaneSquaring(LaneState<F>& s) {
-  const F xx = s.x * s.x;
-  const F yy = s.y * s.y;
+VORLITH_LANE_INLINE void stepOrbit(LaneState<F>& s, F xx, F yy) {
   F pr, pi;
   powerTerm<lanePower(Model)>(s.x, s.y, xx, yy, pr, pi);
   F nx, ny;
@@ -111,13 +87,31 @@ inline F advanceLaneSquaring(LaneState<F>& s) {
   s.h1y = s.y;
   s.x = nx;
   s.y = ny;
-  return nx * nx + ny * ny;
+}
+
+// One step, the squares carried from the escape test into the next step.
+template <uint32_t Model, typename F>
+VORLITH_LANE_INLINE void advanceLane(LaneState<F>& s) {
+  stepOrbit<Model>(s, s.xx, s.yy);
+  s.xx = s.x * s.x;
+  s.yy = s.y * s.y;
+}
+
+// The same step for forms short of registers: the squares of z(n) are formed
+// again from x and y instead of being carried, which gives the same values.
+// Returns |z(n+1)|^2; s.xx and s.yy are left stale.
+template <uint32_t Model, typename F>
+VORLITH_LANE_INLINE F advanceLaneSquaring(LaneState<F>& s) {
+  stepOrbit<Model>(s, s.x * s.x, s.y * s.y);
+  return s.x * s.x + s.y * s.y;
 }
 
 // |z|^2 of the current iterate; the lane escapes when this is >= 4 (NaN does not).
 template <typename F>
-inline F squaredMagnitude(const LaneState<F>& s) {
+VORLITH_LANE_INLINE F squaredMagnitude(const LaneState<F>& s) {
   return s.xx + s.yy;
 }
 
 }  // namespace
+
+#undef VORLITH_LANE_INLINE
