@@ -8,7 +8,6 @@
 
 #include <immintrin.h>
 
-
 namespace {
 
 // Two 256-bit vectors side by side: sixteen lanes that escape and change
@@ -21,7 +20,6 @@ inline F16 operator+(F16 a, F16 b) { return {_mm256_add_ps(a.lo, b.lo), _mm256_a
 inline F16 operator-(F16 a, F16 b) { return {_mm256_sub_ps(a.lo, b.lo), _mm256_sub_ps(a.hi, b.hi)}; }
 inline F16 operator*(F16 a, F16 b) { return {_mm256_mul_ps(a.lo, b.lo), _mm256_mul_ps(a.hi, b.hi)}; }
 inline F16 operator|(F16 a, F16 b) { return {_mm256_or_ps(a.lo, b.lo), _mm256_or_ps(a.hi, b.hi)}; }
-inline F16 andNot(F16 a, F16 b) { return {_mm256_andnot_ps(a.lo, b.lo), _mm256_andnot_ps(a.hi, b.hi)}; }
 
 inline F16 escapeMask(F16 m) {
   const __m256 four = _mm256_set1_ps(4.0f);
@@ -31,7 +29,8 @@ inline F16 equalMask(F16 a, F16 b) {
   return {_mm256_cmp_ps(a.lo, b.lo, _CMP_EQ_OQ), _mm256_cmp_ps(a.hi, b.hi, _CMP_EQ_OQ)};
 }
 inline uint32_t laneBits(F16 mask) {
-  return static_cast<uint32_t>(_mm256_movemask_ps(mask.lo)) | static_cast<uint32_t>(_mm256_movemask_ps(mask.hi)) << 8;
+  return static_cast<uint32_t>(_mm256_movemask_ps(mask.lo)) |
+         static_cast<uint32_t>(_mm256_movemask_ps(mask.hi)) << 8;
 }
 inline bool allSet(F16 mask) {
   return _mm256_testc_ps(_mm256_and_ps(mask.lo, mask.hi), _mm256_castsi256_ps(_mm256_set1_epi32(-1))) != 0;
@@ -57,7 +56,8 @@ inline void splat(F16& out, float v) { out.lo = out.hi = _mm256_set1_ps(v); }
 
 inline __m256 laneMask(uint32_t bits) {
   const __m256i lane = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-  return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), lane), lane));
+  const __m256i set = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), lane);
+  return _mm256_castsi256_ps(_mm256_cmpeq_epi32(set, lane));
 }
 inline F16 selectLanes(uint32_t bits, F16 taken, F16 kept) {
   return {_mm256_blendv_ps(kept.lo, taken.lo, laneMask(bits & 0xFF)),
@@ -115,7 +115,8 @@ inline void compressIndices(uint32_t* to, const uint32_t* from, uint32_t bits) {
 // first, first + 1, ..., first + 15.
 inline void indexRun(uint32_t* to, uint32_t first) {
   const __m256i base = _mm256_set1_epi32(static_cast<int>(first));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_add_epi32(base, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                      _mm256_add_epi32(base, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 8),
                       _mm256_add_epi32(base, _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15)));
 }
@@ -124,7 +125,6 @@ inline void indexRun(uint32_t* to, uint32_t first) {
 
 // The driver finds the vector operations above by name, so it comes after them.
 #include "engine/lane_queue.h"
-
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The lane kernels on 128-bit SSE2 vectors: groups of two vectors (eight
-// lanes), one or two groups in flight. The baseline vector form of every x86 processor this
-// program runs on with SSE2.
+// lanes), one or two groups in flight. The vector form for x86 processors
+// without AVX2.
 #include "engine/lane_forms.h"
 
 #ifdef VORLITH_HAS_X86_LANES
 
 #include <emmintrin.h>
-
 
 namespace {
 
@@ -20,7 +19,6 @@ inline F8 operator+(F8 a, F8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.h
 inline F8 operator-(F8 a, F8 b) { return {_mm_sub_ps(a.lo, b.lo), _mm_sub_ps(a.hi, b.hi)}; }
 inline F8 operator*(F8 a, F8 b) { return {_mm_mul_ps(a.lo, b.lo), _mm_mul_ps(a.hi, b.hi)}; }
 inline F8 operator|(F8 a, F8 b) { return {_mm_or_ps(a.lo, b.lo), _mm_or_ps(a.hi, b.hi)}; }
-inline F8 andNot(F8 a, F8 b) { return {_mm_andnot_ps(a.lo, b.lo), _mm_andnot_ps(a.hi, b.hi)}; }
 
 // cmpge is an ordered compare: a NaN m gives a clear lane.
 inline F8 escapeMask(F8 m) {

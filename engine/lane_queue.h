@@ -42,17 +42,14 @@ constexpr uint32_t FirstBudget = 24;
 // the batch: bounds the stack space of the points set aside.
 constexpr uint32_t WaitingLimit = 256;
 constexpr uint64_t NeverEnds = ~uint64_t{0};
-#ifndef END_AT
-#define END_AT 12
-#endif
-constexpr uint32_t EndAtDone = END_AT;
 
 // Points set aside with everything needed to go on: iterate, history, c, and
 // the iterates computed so far. Read at `read`, appended at `write`.
 // Entries are appended while write + Lanes <= Capacity; the arrays have Lanes
-// more, so a vector load at any read position stays inside. Fewer than
-// WaitingLimit + 2 * Lanes points wait at any time, so moving them to the front
-// always leaves room.
+// more, so a vector load at any read position stays inside. Only a group that
+// takes new points from the batch adds to the waiting ones, and only while
+// fewer than WaitingLimit wait, so fewer than WaitingLimit + Lanes ever wait:
+// moving them to the front always leaves room.
 template <uint32_t Lanes>
 struct WaitingPoints {
   static constexpr uint32_t Capacity = 2 * WaitingLimit + 8 * Lanes;
@@ -104,24 +101,6 @@ F vectorOf(float v) {
   return out;
 }
 
-// Field by field: a whole-record copy may become a slow block move.
-template <typename F>
-inline void copyGroup(LaneGroup<F>& to, const LaneGroup<F>& from) {
-  to.s.x = from.s.x;
-  to.s.y = from.s.y;
-  to.s.xx = from.s.xx;
-  to.s.yy = from.s.yy;
-  to.s.h1x = from.s.h1x;
-  to.s.h1y = from.s.h1y;
-  to.s.h2x = from.s.h2x;
-  to.s.h2y = from.s.h2y;
-  to.s.cx = from.s.cx;
-  to.s.cy = from.s.cy;
-  to.done = from.done;
-  to.after = from.after;
-  to.before = from.before;
-}
-
 // Budget of a group whose points have up to `most` iterates: never past the
 // limit of that point.
 inline uint32_t budgetFor(uint32_t most, uint32_t limitSteps) {
@@ -132,9 +111,10 @@ inline uint32_t budgetFor(uint32_t most, uint32_t limitSteps) {
 
 // Gives group g its next points: consecutive points of the batch, or points
 // set aside when many wait or the batch has none left; empty when there are
-// none.
+// none. Inlined, like finishGroup, so the groups in flight stay in registers.
 template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
-__attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups>& q, uint32_t g, LaneGroup<F>& group, uint64_t step) {
+__attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups>& q, uint32_t g,
+                                                      LaneGroup<F>& group, uint64_t step) {
   constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
   GroupBook<Lanes>& book = q.book[g];
   const LaneBatch& batch = *q.batch;
@@ -240,8 +220,8 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
 // points that escaped or reached the limit, sets the others aside, and takes
 // new points.
 template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
-__attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Groups>& q, uint32_t g, LaneGroup<F>& group,
-                                           uint64_t step) {
+__attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Groups>& q, uint32_t g,
+                                                       LaneGroup<F>& group, uint64_t step) {
   constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
   GroupBook<Lanes>& book = q.book[g];
   const LaneBatch& batch = *q.batch;
