@@ -5,7 +5,8 @@
 
 extern const LaneBatchKernel portableLaneKernels[8];
 
-#if defined(__i386__) || defined(__x86_64__)
+// The build defines VORLITH_VECTOR_LANES where it compiles the vector units.
+#if defined(VORLITH_VECTOR_LANES) && (defined(__i386__) || defined(__x86_64__))
 #define VORLITH_HAS_X86_LANES 1
 extern const LaneBatchKernel sse2LaneKernels[8];
 extern const LaneBatchKernel avx2LaneKernels[8];
