@@ -23,7 +23,7 @@ constexpr uint32_t Width = 1024;
 constexpr uint32_t Height = 768;
 constexpr float FrameCRe = 0.1f;
 constexpr float FrameCIm = 0.15f;
-const uint32_t limits[] = {255, 32, 13};
+const uint32_t limits[] = {255, 32};
 
 const char* formName(KernelForm form) {
   switch (form) {
