@@ -94,14 +94,15 @@ inline void indexRun(uint32_t* to, uint32_t first) {
 
 namespace {
 
-// A 32-bit build has eight vector registers, too few for two groups; so do
-// the recurrences that add c * z(n-2), which carry two more vectors per chain.
+// Two groups in flight, apart from the recurrences that add c * z(n-2) on
+// x86-64, whose extra vectors fit its registers better with one. (With the
+// eight registers of a 32-bit build, two groups measured faster throughout.)
 template <uint32_t Model>
 void countBatch(const LaneBatch& batch, uint16_t limit) {
 #ifdef __x86_64__
   constexpr uint32_t Groups = addsScaledHistory(Model) ? 1 : 2;
 #else
-  constexpr uint32_t Groups = 1;
+  constexpr uint32_t Groups = 2;
 #endif
   countQueued<Model, F8, 8, Groups>(batch, limit);
 }
