@@ -74,10 +74,10 @@ struct LaneGroup {
 
 template <uint32_t Lanes>
 struct GroupBook {
-  uint32_t point[Lanes];  // batch index of each lane's point
+  uint32_t point[Lanes];  // batch index of each lane's point, unless consecutive
   uint32_t present;       // bits of the lanes that hold a point
   uint32_t first;         // batch index of lane 0 when the points are consecutive
-  bool consecutive;       // taken straight from the batch: point[j] = first + j
+  bool consecutive;       // taken straight from the batch: lane j holds first + j
   uint64_t start;         // step at which the group took its points
   uint64_t end;           // step at which the budget is spent; NeverEnds when empty
 };
@@ -145,7 +145,6 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
     }
     group.s = startLane(zr, zi, cr, ci);
     group.before = zero;
-    indexRun(book.point, first);
     book.first = first;
     book.consecutive = true;
   } else if (w.read < w.write) {
@@ -207,8 +206,12 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
     return;
   }
   const uint32_t present = (1u << count) - 1u;
-  const F emptyLane = escapeMask(vectorOf<F>(4.0f));
-  group.done = selectLanes(AllLanes & ~present, emptyLane, zero);
+  if (present == AllLanes) {
+    group.done = zero;
+  } else {
+    const F emptyLane = escapeMask(vectorOf<F>(4.0f));
+    group.done = selectLanes(AllLanes & ~present, emptyLane, zero);
+  }
   group.after = zero;
   book.present = present;
   book.start = step;
@@ -241,6 +244,7 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
     // set aside get a provisional count, replaced when they finish.
     storeCounts(batch.counts + book.first, counts);
   } else {
+    if (book.consecutive) indexRun(book.point, book.first);
     // Every lane holding a point, in a loop of fixed length where the group is
     // full: a count written for a point set aside is replaced when it finishes.
     alignas(64) float c[Lanes];
@@ -281,6 +285,7 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
     compressVector(w.cx + at, group.s.cx, aside);
     compressVector(w.cy + at, group.s.cy, aside);
     compressVector(w.before + at, total, aside);
+    if (book.consecutive) indexRun(book.point, book.first);
     compressIndices(w.point + at, book.point, aside);
     w.write = at + countLanes(aside);
   }
