@@ -135,6 +135,17 @@ TEST(LaneForms, RandomPointsEveryModelAndLimit) {
   }
 }
 
+// Every small limit: whatever step budgets a vector form gives its lanes, the
+// limit may fall before, on or after the end of one.
+TEST(LaneForms, EverySmallLimit) {
+  const std::vector<LanePoint> frame = framePoints(40, 30, 0.1f, 0.15f);
+  for (uint32_t model : {0u, 3u, 7u}) {
+    for (uint32_t limit = 1; limit <= 80; ++limit) {
+      expectSameAsPortable("small limit", model, frame, static_cast<uint16_t>(limit));
+    }
+  }
+}
+
 TEST(LaneForms, FramesAtTheDefaultView) {
   const struct {
     float cRe, cIm;
