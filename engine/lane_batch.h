@@ -22,5 +22,6 @@ enum class KernelForm { Portable, Sse2, Avx2 };
 bool kernelFormAvailable(KernelForm form);
 // The fastest available form, decided once per process.
 KernelForm fastestKernelForm();
-// The batch kernel of model m (outside 0..7: model 0) in the given form.
+// The batch kernel of model m (outside 0..7: model 0) in the given form; a form
+// this processor cannot run gives the portable kernel.
 LaneBatchKernel laneBatchKernel(uint32_t model, KernelForm form);
