@@ -42,6 +42,15 @@ struct GroupQueue {
   uint16_t counts[QueuePoints];
 };
 
+// Consecutive groups of one computed row, queued together: the first of them
+// (its bytes and its second-pass x values), how many, and the row's y.
+struct GroupRun {
+  uint8_t* bytes;
+  const float* secondX;
+  uint32_t groups;
+  float y;
+};
+
 struct Scratch {
   float firstX[2 * StripGroups];   // x(4k), x(4k + 2) of each group of the strip
   float secondX[2 * StripGroups];  // x(4k + 1), x(4k + 3)
@@ -49,6 +58,10 @@ struct Scratch {
   float cIm[QueuePoints];
   GroupQueue first;   // groups whose first and third pixels are to be counted
   GroupQueue second;  // groups whose second and fourth pixels are to be counted
+  // Computed rows queue whole runs of groups instead of each group's place:
+  // while runCount is not 0, the first queue holds exactly these runs, in order.
+  GroupRun runs[QueueGroups];
+  uint32_t runCount;
 };
 
 struct Frame {
@@ -109,37 +122,60 @@ void flushSecond(const Frame& f) {
   q.size = 0;
 }
 
-// Adds a group with the x values of its lanes; false when the queue is full.
-bool enqueue(GroupQueue& q, uint8_t* bytes, uint16_t group, const float* x, float y) {
-  const uint32_t i = q.size++;
-  q.bytes[i] = bytes;
-  q.group[i] = group;
-  q.x[2 * i] = x[0];
-  q.x[2 * i + 1] = x[1];
-  q.y[2 * i] = y;
-  q.y[2 * i + 1] = y;
-  return q.size < QueueGroups;
+// Stores a group's first-pass counts and gives it slot k of the second queue,
+// kept only when its two counts differ (a branch on that would mispredict).
+// The second and fourth pixels take the common count uncounted, or the second
+// pass overwrites them. Gives the second queue's new size.
+inline uint32_t passOn(GroupQueue& next, uint32_t k, uint8_t* bytes, uint16_t a, uint16_t b, const float* x,
+                       float y) {
+  const uint8_t four[4] = {static_cast<uint8_t>(a), static_cast<uint8_t>(a), static_cast<uint8_t>(b),
+                           static_cast<uint8_t>(a)};
+  std::memcpy(bytes, four, 4);
+  next.bytes[k] = bytes;
+  next.x[2 * k] = x[0];
+  next.x[2 * k + 1] = x[1];
+  next.y[2 * k] = y;
+  next.y[2 * k + 1] = y;
+  return k + (a != b ? 1u : 0u);
 }
 
 // Stores each group's first-pass counts; groups whose two counts differ go on
-// to the second pass.
+// to the second pass. Groups are taken in spans that fit the second queue's
+// room, so every slot written is inside it.
 void flushFirst(const Frame& f) {
-  GroupQueue& q = f.scratch.first;
-  if (q.size == 0) return;
+  Scratch& s = f.scratch;
+  GroupQueue& q = s.first;
+  GroupQueue& next = s.second;
+  const uint32_t n = q.size;
+  if (n == 0) return;
   countQueue(f, q);
-  for (uint32_t i = 0; i < q.size; ++i) {
-    const uint16_t a = q.counts[2 * i];
-    const uint16_t b = q.counts[2 * i + 1];
-    uint8_t* group = q.bytes[i];
-    group[0] = static_cast<uint8_t>(a);
-    group[2] = static_cast<uint8_t>(b);
-    if (a == b) {
-      // The second and fourth pixels take the common count uncounted.
-      group[1] = static_cast<uint8_t>(a);
-      group[3] = static_cast<uint8_t>(a);
-    } else {
-      const uint16_t j = q.group[i];
-      if (!enqueue(f.scratch.second, group, j, &f.scratch.secondX[2 * j], q.y[2 * i])) flushSecond(f);
+  const uint16_t* const counts = q.counts;
+  if (s.runCount != 0) {
+    uint32_t i = 0;
+    for (uint32_t r = 0; r < s.runCount; ++r) {
+      const GroupRun run = s.runs[r];
+      for (uint32_t t = 0; t < run.groups;) {
+        const uint32_t room = QueueGroups - next.size;
+        const uint32_t end = run.groups - t < room ? run.groups : t + room;
+        uint32_t k = next.size;
+        for (; t < end; ++t, ++i) {
+          k = passOn(next, k, run.bytes + 4 * t, counts[2 * i], counts[2 * i + 1], run.secondX + 2 * t, run.y);
+        }
+        next.size = k;
+        if (k == QueueGroups) flushSecond(f);
+      }
+    }
+    s.runCount = 0;
+  } else {
+    for (uint32_t i = 0; i < n;) {
+      const uint32_t room = QueueGroups - next.size;
+      const uint32_t end = n - i < room ? n : i + room;
+      uint32_t k = next.size;
+      for (; i < end; ++i) {
+        k = passOn(next, k, q.bytes[i], counts[2 * i], counts[2 * i + 1], &s.secondX[2 * q.group[i]], q.y[2 * i]);
+      }
+      next.size = k;
+      if (k == QueueGroups) flushSecond(f);
     }
   }
   q.size = 0;
@@ -157,10 +193,7 @@ void computeRow(const Frame& f, uint8_t* row, uint32_t groups, float y) {
     const uint32_t room = QueueGroups - q.size;
     const uint32_t take = groups - j < room ? groups - j : room;
     std::memcpy(&q.x[2 * q.size], &f.scratch.firstX[2 * j], 2 * take * sizeof(float));
-    for (uint32_t i = 0; i < take; ++i) {
-      q.bytes[q.size + i] = row + 4 * (j + i);
-      q.group[q.size + i] = static_cast<uint16_t>(j + i);
-    }
+    f.scratch.runs[f.scratch.runCount++] = GroupRun{row + 4 * j, &f.scratch.secondX[2 * j], take, y};
     for (uint32_t i = 2 * q.size; i < 2 * (q.size + take); ++i) q.y[i] = y;
     q.size += take;
     j += take;
@@ -169,20 +202,33 @@ void computeRow(const Frame& f, uint8_t* row, uint32_t groups, float y) {
 }
 
 // Copies each group whose bytes agree in the rows above and below, and queues
-// the others at the row's own y.
+// the others at the row's own y. As in flushFirst, every group is copied and
+// given a queue slot, kept only when the rows disagree; the first pass
+// overwrites the copy of a queued group.
 void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t groups,
                float y) {
-  for (uint32_t j = 0; j < groups; ++j) {
-    uint32_t wordAbove;
-    uint32_t wordBelow;
-    std::memcpy(&wordAbove, above + 4 * j, 4);
-    std::memcpy(&wordBelow, below + 4 * j, 4);
-    if (wordAbove == wordBelow) {
+  GroupQueue& q = f.scratch.first;
+  const float* const firstX = f.scratch.firstX;
+  for (uint32_t j = 0; j < groups;) {
+    const uint32_t room = QueueGroups - q.size;
+    const uint32_t end = groups - j < room ? groups : j + room;
+    uint32_t k = q.size;
+    for (; j < end; ++j) {
+      uint32_t wordAbove;
+      uint32_t wordBelow;
+      std::memcpy(&wordAbove, above + 4 * j, 4);
+      std::memcpy(&wordBelow, below + 4 * j, 4);
       std::memcpy(row + 4 * j, &wordAbove, 4);
-    } else {
-      const uint16_t g = static_cast<uint16_t>(j);
-      if (!enqueue(f.scratch.first, row + 4 * j, g, &f.scratch.firstX[2 * j], y)) flushFirst(f);
+      q.bytes[k] = row + 4 * j;
+      q.group[k] = static_cast<uint16_t>(j);
+      q.x[2 * k] = firstX[2 * j];
+      q.x[2 * k + 1] = firstX[2 * j + 1];
+      q.y[2 * k] = y;
+      q.y[2 * k + 1] = y;
+      k += wordAbove != wordBelow ? 1u : 0u;
     }
+    q.size = k;
+    if (k == QueueGroups) flushFirst(f);
   }
 }
 
@@ -226,6 +272,7 @@ void renderFrameWithFlag(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, 
   const Frame f{pixels, pitch, e.height, static_cast<uint16_t>(settings.it), pixelToZ, counter, s};
   s.first.size = 0;
   s.second.size = 0;
+  s.runCount = 0;
   for (uint32_t i = 0; i < QueuePoints; ++i) {
     s.cRe[i] = cRe;
     s.cIm[i] = cIm;
