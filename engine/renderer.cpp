@@ -31,24 +31,24 @@ struct PointCounter {
   PairKernel pair;
 };
 
-// Groups waiting for one kernel pass: where their four bytes are, their number
-// in the strip, and the two points of each (x of both lanes, the row's y).
+// Groups waiting for one kernel pass: their number in the strip (where listed)
+// and the two points of each (x of both lanes, the row's y).
 struct GroupQueue {
   uint32_t size;
-  uint8_t* bytes[QueueGroups];
   uint16_t group[QueueGroups];
   float x[QueuePoints];
   float y[QueuePoints];
   uint16_t counts[QueuePoints];
 };
 
-// Consecutive groups of one computed row, queued together: the first of them
-// (its bytes and its second-pass x values), how many, and the row's y.
+// Groups of one row queued together for the first pass: the row's group 0,
+// its y, how many groups, and for a computed row the first of them (its groups
+// are consecutive; a derived row's are listed in the queue's group numbers).
 struct GroupRun {
-  uint8_t* bytes;
-  const float* secondX;
-  uint32_t groups;
+  uint8_t* row;
   float y;
+  uint32_t groups;
+  uint32_t first;
 };
 
 struct Scratch {
@@ -58,10 +58,11 @@ struct Scratch {
   float cIm[QueuePoints];
   GroupQueue first;   // groups whose first and third pixels are to be counted
   GroupQueue second;  // groups whose second and fourth pixels are to be counted
-  // Computed rows queue whole runs of groups instead of each group's place:
-  // while runCount is not 0, the first queue holds exactly these runs, in order.
+  uint8_t* secondBytes[QueueGroups];  // where the four bytes of each of them are
+  // The first queue's groups, in order, as runs of at least one group each.
   GroupRun runs[QueueGroups];
   uint32_t runCount;
+  bool listed;  // the runs' groups are listed in first.group, not consecutive
 };
 
 struct Frame {
@@ -116,8 +117,8 @@ void flushSecond(const Frame& f) {
   if (q.size == 0) return;
   countQueue(f, q);
   for (uint32_t i = 0; i < q.size; ++i) {
-    q.bytes[i][1] = static_cast<uint8_t>(q.counts[2 * i]);
-    q.bytes[i][3] = static_cast<uint8_t>(q.counts[2 * i + 1]);
+    f.scratch.secondBytes[i][1] = static_cast<uint8_t>(q.counts[2 * i]);
+    f.scratch.secondBytes[i][3] = static_cast<uint8_t>(q.counts[2 * i + 1]);
   }
   q.size = 0;
 }
@@ -126,12 +127,13 @@ void flushSecond(const Frame& f) {
 // kept only when its two counts differ (a branch on that would mispredict).
 // The second and fourth pixels take the common count uncounted, or the second
 // pass overwrites them. Gives the second queue's new size.
-inline uint32_t passOn(GroupQueue& next, uint32_t k, uint8_t* bytes, uint16_t a, uint16_t b, const float* x,
+inline uint32_t passOn(Scratch& s, uint32_t k, uint8_t* bytes, uint16_t a, uint16_t b, const float* x,
                        float y) {
   const uint8_t four[4] = {static_cast<uint8_t>(a), static_cast<uint8_t>(a), static_cast<uint8_t>(b),
                            static_cast<uint8_t>(a)};
   std::memcpy(bytes, four, 4);
-  next.bytes[k] = bytes;
+  GroupQueue& next = s.second;
+  s.secondBytes[k] = bytes;
   next.x[2 * k] = x[0];
   next.x[2 * k + 1] = x[1];
   next.y[2 * k] = y;
@@ -146,38 +148,33 @@ void flushFirst(const Frame& f) {
   Scratch& s = f.scratch;
   GroupQueue& q = s.first;
   GroupQueue& next = s.second;
-  const uint32_t n = q.size;
-  if (n == 0) return;
+  if (q.size == 0) return;
   countQueue(f, q);
   const uint16_t* const counts = q.counts;
-  if (s.runCount != 0) {
-    uint32_t i = 0;
-    for (uint32_t r = 0; r < s.runCount; ++r) {
-      const GroupRun run = s.runs[r];
-      for (uint32_t t = 0; t < run.groups;) {
-        const uint32_t room = QueueGroups - next.size;
-        const uint32_t end = run.groups - t < room ? run.groups : t + room;
-        uint32_t k = next.size;
-        for (; t < end; ++t, ++i) {
-          k = passOn(next, k, run.bytes + 4 * t, counts[2 * i], counts[2 * i + 1], run.secondX + 2 * t, run.y);
-        }
-        next.size = k;
-        if (k == QueueGroups) flushSecond(f);
-      }
-    }
-    s.runCount = 0;
-  } else {
-    for (uint32_t i = 0; i < n;) {
+  const float* const secondX = s.secondX;
+  uint32_t i = 0;
+  for (uint32_t r = 0; r < s.runCount; ++r) {
+    const GroupRun run = s.runs[r];
+    const uint32_t runEnd = i + run.groups;
+    while (i < runEnd) {
       const uint32_t room = QueueGroups - next.size;
-      const uint32_t end = n - i < room ? n : i + room;
+      const uint32_t end = runEnd - i < room ? runEnd : i + room;
       uint32_t k = next.size;
-      for (; i < end; ++i) {
-        k = passOn(next, k, q.bytes[i], counts[2 * i], counts[2 * i + 1], &s.secondX[2 * q.group[i]], q.y[2 * i]);
+      if (s.listed) {
+        for (; i < end; ++i) {
+          const uint32_t j = q.group[i];
+          k = passOn(s, k, run.row + 4 * j, counts[2 * i], counts[2 * i + 1], secondX + 2 * j, run.y);
+        }
+      } else {
+        for (uint32_t j = run.first + (i + run.groups - runEnd); i < end; ++i, ++j) {
+          k = passOn(s, k, run.row + 4 * j, counts[2 * i], counts[2 * i + 1], secondX + 2 * j, run.y);
+        }
       }
       next.size = k;
       if (k == QueueGroups) flushSecond(f);
     }
   }
+  s.runCount = 0;
   q.size = 0;
 }
 
@@ -193,7 +190,7 @@ void computeRow(const Frame& f, uint8_t* row, uint32_t groups, float y) {
     const uint32_t room = QueueGroups - q.size;
     const uint32_t take = groups - j < room ? groups - j : room;
     std::memcpy(&q.x[2 * q.size], &f.scratch.firstX[2 * j], 2 * take * sizeof(float));
-    f.scratch.runs[f.scratch.runCount++] = GroupRun{row + 4 * j, &f.scratch.secondX[2 * j], take, y};
+    f.scratch.runs[f.scratch.runCount++] = GroupRun{row, y, take, j};
     for (uint32_t i = 2 * q.size; i < 2 * (q.size + take); ++i) q.y[i] = y;
     q.size += take;
     j += take;
@@ -202,9 +199,7 @@ void computeRow(const Frame& f, uint8_t* row, uint32_t groups, float y) {
 }
 
 // Copies each group whose bytes agree in the rows above and below, and queues
-// the others at the row's own y. As in flushFirst, every group is copied and
-// given a queue slot, kept only when the rows disagree; the first pass
-// overwrites the copy of a queued group.
+// the others at the row's own y, as many at a time as the queue has room for.
 void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t groups,
                float y) {
   GroupQueue& q = f.scratch.first;
@@ -218,15 +213,18 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
       uint32_t wordBelow;
       std::memcpy(&wordAbove, above + 4 * j, 4);
       std::memcpy(&wordBelow, below + 4 * j, 4);
-      std::memcpy(row + 4 * j, &wordAbove, 4);
-      q.bytes[k] = row + 4 * j;
-      q.group[k] = static_cast<uint16_t>(j);
-      q.x[2 * k] = firstX[2 * j];
-      q.x[2 * k + 1] = firstX[2 * j + 1];
-      q.y[2 * k] = y;
-      q.y[2 * k + 1] = y;
-      k += wordAbove != wordBelow ? 1u : 0u;
+      if (wordAbove == wordBelow) {
+        std::memcpy(row + 4 * j, &wordAbove, 4);
+      } else {
+        q.group[k] = static_cast<uint16_t>(j);
+        q.x[2 * k] = firstX[2 * j];
+        q.x[2 * k + 1] = firstX[2 * j + 1];
+        q.y[2 * k] = y;
+        q.y[2 * k + 1] = y;
+        ++k;
+      }
     }
+    if (k != q.size) f.scratch.runs[f.scratch.runCount++] = GroupRun{row, y, k - q.size, 0};
     q.size = k;
     if (k == QueueGroups) flushFirst(f);
   }
@@ -256,8 +254,10 @@ void renderStrip(const Frame& f, uint32_t firstGroup, uint32_t groups) {
   if (last + 1 < f.height) computeRow(f, row(last + 1), groups, static_cast<float>(engineState.view.yMax));
   flushBoth(f);
 
+  s.listed = true;
   for (uint32_t d = 2; d < f.height; d += 2) deriveRow(f, row(d - 1), row(d - 2), row(d), groups, rowY(d - 1));
   flushBoth(f);
+  s.listed = false;
 }
 
 }  // namespace
@@ -273,6 +273,7 @@ void renderFrameWithFlag(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, 
   s.first.size = 0;
   s.second.size = 0;
   s.runCount = 0;
+  s.listed = false;
   for (uint32_t i = 0; i < QueuePoints; ++i) {
     s.cRe[i] = cRe;
     s.cIm[i] = cIm;
