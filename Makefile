@@ -17,7 +17,8 @@ native-asan: bootstrap
 	cmake --preset native-asan >/dev/null
 	cmake --build --preset native-asan -j $(JOBS)
 
-# The Windows build embeds pictures that a native tool renders, so it needs the native build first.
+# The Windows end-to-end tests compare the screen with frames of the native vorlith-render, so the
+# native build comes first.
 windows: native
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
