@@ -82,10 +82,13 @@ struct GroupBook {
   uint64_t end;           // step at which the budget is spent; NeverEnds when empty
 };
 
-template <typename F, uint32_t Lanes, uint32_t Groups>
+// SharedC: every point of the batch has the same c, held once in cx, cy
+// instead of in every group: fewer live vectors in the step loop.
+template <typename F, uint32_t Lanes, uint32_t Groups, bool SharedC>
 struct LaneQueue {
   static_assert(Lanes < 32);
   const LaneBatch* batch;
+  F cx, cy;
   uint16_t limit;
   uint32_t limitSteps;  // iterates after which a point stops at the limit: L - 1
   uint32_t next;        // first point of the batch not yet taken
@@ -112,8 +115,8 @@ inline uint32_t budgetFor(uint32_t most, uint32_t limitSteps) {
 // Gives group g its next points: consecutive points of the batch, or points
 // set aside when many wait or the batch has none left; empty when there are
 // none. Inlined, like finishGroup, so the groups in flight stay in registers.
-template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
-__attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups>& q, uint32_t g,
+template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups, bool SharedC>
+__attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups, SharedC>& q, uint32_t g,
                                                       LaneGroup<F>& group, uint64_t step) {
   constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
   GroupBook<Lanes>& book = q.book[g];
@@ -130,14 +133,20 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
     if (count == Lanes) {
       loadVector(zr, batch.zRe + first);
       loadVector(zi, batch.zIm + first);
-      loadVector(cr, batch.cRe + first);
-      loadVector(ci, batch.cIm + first);
+      if constexpr (SharedC) {
+        cr = ci = zero;
+      } else {
+        loadVector(cr, batch.cRe + first);
+        loadVector(ci, batch.cIm + first);
+      }
     } else {
       alignas(64) float a[Lanes] = {}, b[Lanes] = {}, c[Lanes] = {}, d[Lanes] = {};
       std::memcpy(a, batch.zRe + first, count * sizeof(float));
       std::memcpy(b, batch.zIm + first, count * sizeof(float));
-      std::memcpy(c, batch.cRe + first, count * sizeof(float));
-      std::memcpy(d, batch.cIm + first, count * sizeof(float));
+      if constexpr (!SharedC) {
+        std::memcpy(c, batch.cRe + first, count * sizeof(float));
+        std::memcpy(d, batch.cIm + first, count * sizeof(float));
+      }
       loadVector(zr, a);
       loadVector(zi, b);
       loadVector(cr, c);
@@ -161,8 +170,10 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
         loadVector(s.h2x, w.h2x + r);
         loadVector(s.h2y, w.h2y + r);
       }
-      loadVector(s.cx, w.cx + r);
-      loadVector(s.cy, w.cy + r);
+      if constexpr (!SharedC) {
+        loadVector(s.cx, w.cx + r);
+        loadVector(s.cy, w.cy + r);
+      }
       loadVector(group.before, w.before + r);
     } else {
       // The lanes past `count` start at zero and are marked empty below.
@@ -179,13 +190,19 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
         loadPart(s.h2x, w.h2x + r);
         loadPart(s.h2y, w.h2y + r);
       }
-      loadPart(s.cx, w.cx + r);
-      loadPart(s.cy, w.cy + r);
+      if constexpr (!SharedC) {
+        loadPart(s.cx, w.cx + r);
+        loadPart(s.cy, w.cy + r);
+      }
       loadPart(group.before, w.before + r);
     }
     if constexpr (!addsScaledHistory(Model)) {
       s.h2x = zero;
       s.h2y = zero;
+    }
+    if constexpr (SharedC) {
+      s.cx = zero;
+      s.cy = zero;
     }
     s.xx = s.x * s.x;
     s.yy = s.y * s.y;
@@ -222,8 +239,8 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
 // Group g is done or out of budget after `step`: writes the counts of the
 // points that escaped or reached the limit, sets the others aside, and takes
 // new points.
-template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
-__attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Groups>& q, uint32_t g,
+template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups, bool SharedC>
+__attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Groups, SharedC>& q, uint32_t g,
                                                        LaneGroup<F>& group, uint64_t step) {
   constexpr uint32_t AllLanes = (1u << Lanes) - 1u;
   GroupBook<Lanes>& book = q.book[g];
@@ -282,8 +299,10 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
       compressVector(w.h2x + at, group.s.h2x, aside);
       compressVector(w.h2y + at, group.s.h2y, aside);
     }
-    compressVector(w.cx + at, group.s.cx, aside);
-    compressVector(w.cy + at, group.s.cy, aside);
+    if constexpr (!SharedC) {
+      compressVector(w.cx + at, group.s.cx, aside);
+      compressVector(w.cy + at, group.s.cy, aside);
+    }
     compressVector(w.before + at, total, aside);
     if (book.consecutive) indexRun(book.point, book.first);
     compressIndices(w.point + at, book.point, aside);
@@ -293,8 +312,8 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
 }
 
 // Counts every point of the batch.
-template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
-void runQueue(LaneQueue<F, Lanes, Groups>& q) {
+template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups, bool SharedC>
+void runQueue(LaneQueue<F, Lanes, Groups, SharedC>& q) {
   q.next = 0;
   q.busy = 0;
   q.waiting.read = 0;
@@ -304,6 +323,8 @@ void runQueue(LaneQueue<F, Lanes, Groups>& q) {
   // step on them is inlined, so they stay in registers: a call would make the
   // compiler save and restore all of them.
   LaneGroup<F> group[Groups];
+  const F sharedCx = q.cx;
+  const F sharedCy = q.cy;
   uint64_t step = 0;
 #pragma GCC unroll 8
   for (uint32_t g = 0; g < Groups; ++g) takePoints<Model>(q, g, group[g], step);
@@ -318,7 +339,9 @@ void runQueue(LaneQueue<F, Lanes, Groups>& q) {
       finished = step == nextEnd;
 #pragma GCC unroll 8
       for (uint32_t g = 0; g < Groups; ++g) {
-        const F escaped = escapeMask(advanceLaneSquaring<Model>(group[g].s));
+        LaneState<F>& s = group[g].s;
+        const F escaped = SharedC ? escapeMask(advanceLaneSquaring<Model>(s, sharedCx, sharedCy))
+                                  : escapeMask(advanceLaneSquaring<Model>(s, s.cx, s.cy));
         group[g].after = countWhere(group[g].after, group[g].done);
         group[g].done = group[g].done | escaped;
         finished |= allSet(group[g].done);
@@ -345,6 +368,32 @@ void runQueue(LaneQueue<F, Lanes, Groups>& q) {
   }
 }
 
+template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups, bool SharedC>
+void countWith(const LaneBatch& batch, uint16_t limit) {
+  LaneQueue<F, Lanes, Groups, SharedC> q;
+  q.batch = &batch;
+  q.limit = limit;
+  q.limitSteps = (limit == 0 ? 65536u : limit) - 1u;
+  splat(q.cx, batch.n != 0 ? batch.cRe[0] : 0.0f);
+  splat(q.cy, batch.n != 0 ? batch.cIm[0] : 0.0f);
+  runQueue<Model>(q);
+}
+
+// Whether every point has the c of the first, bit for bit.
+inline bool sharesOneC(const LaneBatch& batch) {
+  if (batch.n == 0) return true;
+  uint32_t re0, im0, differ = 0;
+  std::memcpy(&re0, batch.cRe, 4);
+  std::memcpy(&im0, batch.cIm, 4);
+  for (uint32_t i = 0; i < batch.n; ++i) {
+    uint32_t re, im;
+    std::memcpy(&re, batch.cRe + i, 4);
+    std::memcpy(&im, batch.cIm + i, 4);
+    differ |= (re ^ re0) | (im ^ im0);
+  }
+  return differ == 0;
+}
+
 // Counts every point of the batch exactly as the plain lane loop does.
 template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
 void countQueued(const LaneBatch& batch, uint16_t limit) {
@@ -352,11 +401,11 @@ void countQueued(const LaneBatch& batch, uint16_t limit) {
     for (uint32_t i = 0; i < batch.n; ++i) batch.counts[i] = 1;
     return;
   }
-  LaneQueue<F, Lanes, Groups> q;
-  q.batch = &batch;
-  q.limit = limit;
-  q.limitSteps = (limit == 0 ? 65536u : limit) - 1u;
-  runQueue<Model>(q);
+  if (sharesOneC(batch)) {
+    countWith<Model, F, Lanes, Groups, true>(batch, limit);
+  } else {
+    countWith<Model, F, Lanes, Groups, false>(batch, limit);
+  }
 }
 
 }  // namespace

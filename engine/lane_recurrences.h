@@ -69,19 +69,20 @@ VORLITH_LANE_INLINE void powerTerm(F x, F y, F xx, F yy, F& pr, F& pi) {
 }
 
 // z(n+1) = (P + z(n-1)) + c, or + c * z(n-2), from z(n) and its squares xx, yy.
+// c is passed in, so that lanes sharing one c can keep it once for all.
 template <uint32_t Model, typename F>
-VORLITH_LANE_INLINE void stepOrbit(LaneState<F>& s, F xx, F yy) {
+VORLITH_LANE_INLINE void stepOrbit(LaneState<F>& s, F xx, F yy, F cx, F cy) {
   F pr, pi;
   powerTerm<lanePower(Model)>(s.x, s.y, xx, yy, pr, pi);
   F nx, ny;
   if constexpr (addsScaledHistory(Model)) {
-    nx = (pr + s.h1x) + (s.cx * s.h2x - s.cy * s.h2y);
-    ny = (pi + s.h1y) + (s.cx * s.h2y + s.cy * s.h2x);
+    nx = (pr + s.h1x) + (cx * s.h2x - cy * s.h2y);
+    ny = (pi + s.h1y) + (cx * s.h2y + cy * s.h2x);
     s.h2x = s.h1x;
     s.h2y = s.h1y;
   } else {
-    nx = (pr + s.h1x) + s.cx;
-    ny = (pi + s.h1y) + s.cy;
+    nx = (pr + s.h1x) + cx;
+    ny = (pi + s.h1y) + cy;
   }
   s.h1x = s.x;
   s.h1y = s.y;
@@ -92,7 +93,7 @@ VORLITH_LANE_INLINE void stepOrbit(LaneState<F>& s, F xx, F yy) {
 // One step, the squares carried from the escape test into the next step.
 template <uint32_t Model, typename F>
 VORLITH_LANE_INLINE void advanceLane(LaneState<F>& s) {
-  stepOrbit<Model>(s, s.xx, s.yy);
+  stepOrbit<Model>(s, s.xx, s.yy, s.cx, s.cy);
   s.xx = s.x * s.x;
   s.yy = s.y * s.y;
 }
@@ -100,9 +101,10 @@ VORLITH_LANE_INLINE void advanceLane(LaneState<F>& s) {
 // The same step for forms short of registers: the squares of z(n) are formed
 // again from x and y instead of being carried, which gives the same values.
 // Returns |z(n+1)|^2; s.xx and s.yy are left stale.
+// cx, cy: the lane's c, held by the caller.
 template <uint32_t Model, typename F>
-VORLITH_LANE_INLINE F advanceLaneSquaring(LaneState<F>& s) {
-  stepOrbit<Model>(s, s.x * s.x, s.y * s.y);
+VORLITH_LANE_INLINE F advanceLaneSquaring(LaneState<F>& s, F cx, F cy) {
+  stepOrbit<Model>(s, s.x * s.x, s.y * s.y, cx, cy);
   return s.x * s.x + s.y * s.y;
 }
 
