@@ -59,6 +59,7 @@ struct Scratch {
   GroupQueue first;   // groups whose first and third pixels are to be counted
   GroupQueue second;  // groups whose second and fourth pixels are to be counted
   uint8_t* secondBytes[QueueGroups];  // where the four bytes of each of them are
+  uint16_t differ[QueueGroups];       // first-queue slots of groups whose counts differ
   // The first queue's groups, in order, as runs of at least one group each.
   GroupRun runs[QueueGroups];
   uint32_t runCount;
@@ -116,63 +117,116 @@ void flushSecond(const Frame& f) {
   GroupQueue& q = f.scratch.second;
   if (q.size == 0) return;
   countQueue(f, q);
-  for (uint32_t i = 0; i < q.size; ++i) {
-    f.scratch.secondBytes[i][1] = static_cast<uint8_t>(q.counts[2 * i]);
-    f.scratch.secondBytes[i][3] = static_cast<uint8_t>(q.counts[2 * i + 1]);
+  // Locals: the byte stores could alias anything reached through f or q.
+  uint8_t* const* const where = f.scratch.secondBytes;
+  const uint16_t* const counts = q.counts;
+  const uint32_t n = q.size;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t* const bytes = where[i];
+    const uint16_t second = counts[2 * i];
+    const uint16_t fourth = counts[2 * i + 1];
+    bytes[1] = static_cast<uint8_t>(second);
+    bytes[3] = static_cast<uint8_t>(fourth);
   }
   q.size = 0;
 }
 
-// Stores a group's first-pass counts and gives it slot k of the second queue,
-// kept only when its two counts differ (a branch on that would mispredict).
-// The second and fourth pixels take the common count uncounted, or the second
-// pass overwrites them. Gives the second queue's new size.
-inline uint32_t passOn(Scratch& s, uint32_t k, uint8_t* bytes, uint16_t a, uint16_t b, const float* x,
-                       float y) {
+// The four bytes of a group after its first pass: the second and fourth
+// pixels take the first's count, and keep it unless the second pass runs.
+inline uint32_t firstPassWord(uint16_t a, uint16_t b) {
   const uint8_t four[4] = {static_cast<uint8_t>(a), static_cast<uint8_t>(a), static_cast<uint8_t>(b),
                            static_cast<uint8_t>(a)};
-  std::memcpy(bytes, four, 4);
-  GroupQueue& next = s.second;
-  s.secondBytes[k] = bytes;
-  next.x[2 * k] = x[0];
-  next.x[2 * k + 1] = x[1];
-  next.y[2 * k] = y;
-  next.y[2 * k + 1] = y;
-  return k + (a != b ? 1u : 0u);
+  uint32_t word;
+  std::memcpy(&word, four, 4);
+  return word;
 }
 
-// Stores each group's first-pass counts; groups whose two counts differ go on
-// to the second pass. Groups are taken in spans that fit the second queue's
-// room, so every slot written is inside it.
+// The loops below that take two groups as one 64-bit word read its bytes in
+// memory order.
+constexpr bool LittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// Stores the first-pass bytes of the groups in slots i .. end - 1 of the first
+// queue, which lie side by side from `bytes` on, and notes in `differ` the
+// slots whose two counts differ: every slot is written there, only those are
+// kept (a branch would mispredict). Gives the new number of slots noted.
+uint32_t storeConsecutive(const uint16_t* counts, uint32_t i, uint32_t end, uint8_t* bytes, uint16_t* differ,
+                          uint32_t k) {
+  if constexpr (LittleEndian) {
+    // Two groups at a time: a0 b0 a1 b1 as 16-bit counts in one word.
+    for (; i + 2 <= end; i += 2, bytes += 8) {
+      uint64_t pair;
+      std::memcpy(&pair, counts + 2 * i, 8);
+      const uint64_t low = pair & 0x00FF00FF00FF00FFull;
+      const uint64_t first = low & 0x000000FF000000FFull;
+      const uint64_t words = low | first << 8 | first << 24;
+      std::memcpy(bytes, &words, 8);
+      const uint64_t change = pair ^ pair >> 16;
+      differ[k] = static_cast<uint16_t>(i);
+      k += (change & 0xFFFF) != 0 ? 1u : 0u;
+      differ[k] = static_cast<uint16_t>(i + 1);
+      k += (change >> 32 & 0xFFFF) != 0 ? 1u : 0u;
+    }
+  }
+  for (; i < end; ++i, bytes += 4) {
+    const uint16_t a = counts[2 * i], b = counts[2 * i + 1];
+    const uint32_t word = firstPassWord(a, b);
+    std::memcpy(bytes, &word, 4);
+    differ[k] = static_cast<uint16_t>(i);
+    k += a != b ? 1u : 0u;
+  }
+  return k;
+}
+
+// The same for slots whose groups are listed in the queue's group numbers.
+uint32_t storeListed(const uint16_t* counts, const uint16_t* group, uint32_t i, uint32_t end, uint8_t* row,
+                     uint16_t* differ, uint32_t k) {
+  for (; i < end; ++i) {
+    const uint16_t a = counts[2 * i], b = counts[2 * i + 1];
+    const uint32_t word = firstPassWord(a, b);
+    std::memcpy(row + 4 * group[i], &word, 4);
+    differ[k] = static_cast<uint16_t>(i);
+    k += a != b ? 1u : 0u;
+  }
+  return k;
+}
+
+// Stores each group's first-pass counts; the groups whose two counts differ
+// go on to the second queue, which is counted whenever it is full.
 void flushFirst(const Frame& f) {
   Scratch& s = f.scratch;
   GroupQueue& q = s.first;
-  GroupQueue& next = s.second;
   if (q.size == 0) return;
   countQueue(f, q);
-  const uint16_t* const counts = q.counts;
-  const float* const secondX = s.secondX;
+  uint16_t* const differ = s.differ;
+  uint32_t k = 0;
   uint32_t i = 0;
   for (uint32_t r = 0; r < s.runCount; ++r) {
-    const GroupRun run = s.runs[r];
-    const uint32_t runEnd = i + run.groups;
-    while (i < runEnd) {
-      const uint32_t room = QueueGroups - next.size;
-      const uint32_t end = runEnd - i < room ? runEnd : i + room;
-      uint32_t k = next.size;
-      if (s.listed) {
-        for (; i < end; ++i) {
-          const uint32_t j = q.group[i];
-          k = passOn(s, k, run.row + 4 * j, counts[2 * i], counts[2 * i + 1], secondX + 2 * j, run.y);
-        }
-      } else {
-        for (uint32_t j = run.first + (i + run.groups - runEnd); i < end; ++i, ++j) {
-          k = passOn(s, k, run.row + 4 * j, counts[2 * i], counts[2 * i + 1], secondX + 2 * j, run.y);
-        }
-      }
-      next.size = k;
-      if (k == QueueGroups) flushSecond(f);
+    const GroupRun& run = s.runs[r];
+    const uint32_t end = i + run.groups;
+    k = s.listed ? storeListed(q.counts, q.group, i, end, run.row, differ, k)
+                 : storeConsecutive(q.counts, i, end, run.row + 4 * run.first, differ, k);
+    i = end;
+  }
+
+  GroupQueue& next = s.second;
+  uint32_t d = 0;
+  uint32_t runStart = 0;
+  for (uint32_t r = 0; r < s.runCount && d < k; ++r) {
+    const GroupRun& run = s.runs[r];
+    const uint32_t runEnd = runStart + run.groups;
+    for (; d < k && differ[d] < runEnd; ++d) {
+      const uint32_t slot = differ[d];
+      const uint32_t j = s.listed ? q.group[slot] : run.first + (slot - runStart);
+      const uint32_t n = next.size;
+      s.secondBytes[n] = run.row + 4 * j;
+      next.x[2 * n] = s.secondX[2 * j];
+      next.x[2 * n + 1] = s.secondX[2 * j + 1];
+      next.y[2 * n] = run.y;
+      next.y[2 * n + 1] = run.y;
+      next.size = n + 1;
+      if (next.size == QueueGroups) flushSecond(f);
     }
+    runStart = runEnd;
   }
   s.runCount = 0;
   q.size = 0;
@@ -208,21 +262,36 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
     const uint32_t room = QueueGroups - q.size;
     const uint32_t end = groups - j < room ? groups : j + room;
     uint32_t k = q.size;
+    // Every group takes the bytes above; the slot of one whose bytes above and
+    // below differ is kept, and its first pass overwrites them. Two groups at
+    // a time, as one 64-bit word.
+    for (; LittleEndian && j + 2 <= end; j += 2) {
+      uint64_t wordsAbove;
+      uint64_t wordsBelow;
+      std::memcpy(&wordsAbove, above + 4 * j, 8);
+      std::memcpy(&wordsBelow, below + 4 * j, 8);
+      std::memcpy(row + 4 * j, &wordsAbove, 8);
+      const uint64_t change = wordsAbove ^ wordsBelow;
+      q.group[k] = static_cast<uint16_t>(j);
+      k += static_cast<uint32_t>(change) != 0 ? 1u : 0u;
+      q.group[k] = static_cast<uint16_t>(j + 1);
+      k += static_cast<uint32_t>(change >> 32) != 0 ? 1u : 0u;
+    }
     for (; j < end; ++j) {
       uint32_t wordAbove;
       uint32_t wordBelow;
       std::memcpy(&wordAbove, above + 4 * j, 4);
       std::memcpy(&wordBelow, below + 4 * j, 4);
-      if (wordAbove == wordBelow) {
-        std::memcpy(row + 4 * j, &wordAbove, 4);
-      } else {
-        q.group[k] = static_cast<uint16_t>(j);
-        q.x[2 * k] = firstX[2 * j];
-        q.x[2 * k + 1] = firstX[2 * j + 1];
-        q.y[2 * k] = y;
-        q.y[2 * k + 1] = y;
-        ++k;
-      }
+      std::memcpy(row + 4 * j, &wordAbove, 4);
+      q.group[k] = static_cast<uint16_t>(j);
+      k += wordAbove != wordBelow ? 1u : 0u;
+    }
+    for (uint32_t m = q.size; m < k; ++m) {
+      const uint32_t g = q.group[m];
+      q.x[2 * m] = firstX[2 * g];
+      q.x[2 * m + 1] = firstX[2 * g + 1];
+      q.y[2 * m] = y;
+      q.y[2 * m + 1] = y;
     }
     if (k != q.size) f.scratch.runs[f.scratch.runCount++] = GroupRun{row, y, k - q.size, 0};
     q.size = k;
