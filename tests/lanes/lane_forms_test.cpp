@@ -230,6 +230,39 @@ TEST(LaneForms, LimitReachedTogetherAndApart) {
   }
 }
 
+// Batches whose points all share one c (as the renderer's do) take a path that
+// holds c once; one point with another c, wherever it is, must not be counted
+// with the shared one.
+TEST(LaneForms, OneSharedC) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float re, im;
+  } shared[] = {{0.1f, 0.15f}, {-0.0f, 0.0f}, {1e-45f, -1e-45f}, {3e38f, -3e38f}, {inf, 0.0f}, {nan, 0.5f}};
+  const std::vector<LanePoint> extremes = extremePoints(300, 40, true);
+  const std::vector<LanePoint> frame = framePoints(40, 30, 0.0f, 0.0f);
+  for (const auto& c : shared) {
+    for (const std::vector<LanePoint>* source : {&extremes, &frame}) {
+      std::vector<LanePoint> points = *source;
+      for (LanePoint& p : points) {
+        p.cRe = c.re;
+        p.cIm = c.im;
+      }
+      for (uint32_t model : {0u, 3u, 6u}) expectSameAsPortable("shared c", model, points, 255);
+    }
+  }
+  // The point apart escapes at once with its own c and never with the shared
+  // one (or the other way round), so counting it with the wrong c shows.
+  const std::vector<LanePoint> points = framePoints(40, 30, 0.1f, 0.15f);
+  for (size_t odd : {size_t{0}, points.size() / 2, points.size() - 1}) {
+    for (uint32_t model : {0u, 3u, 6u}) {
+      std::vector<LanePoint> oneApart = points;
+      oneApart[odd] = model < 5 ? LanePoint{0.0f, 0.0f, 2.5f, 0.0f} : LanePoint{1.0f, 0.0f, -2.0f, 0.0f};
+      expectSameAsPortable("one c apart", model, oneApart, 255);
+    }
+  }
+}
+
 // Many points on long orbits, a few of them escaping late: the vector forms set
 // such points aside again and again, more often than their store holds at once.
 TEST(LaneForms, LongOrbitsInLargeBatches) {
