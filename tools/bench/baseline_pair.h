@@ -1,7 +1,9 @@
 #pragma once
-// The comparison point of the benchmarks: two-lane f32 pair kernels written
-// plainly, both lanes stepped together until both have escaped, compiled
-// without vector instructions.
+// The comparison points of the benchmarks: two-lane f32 pair kernels written
+// plainly and compiled at -O2 without vector instructions.
 #include "engine/kernels.h"
 
+// The plain lane kernel on each lane in turn, each run to its end.
+extern const PairKernel baselineSequentialKernels[8];
+// Both lanes stepped together until both have escaped.
 extern const PairKernel baselinePairKernels[8];

@@ -78,11 +78,11 @@ void reportRates(benchmark::State& state, uint64_t iteratesPerFrame) {
                                                    benchmark::Counter::kIsRate);
 }
 
-// The plain sequential renderer over a plain pair kernel: the engine's
-// (each lane run to its end in turn) or the one that steps both lanes together.
+// The plain sequential renderer over a plain pair kernel: the plain lane
+// kernel on each lane in turn, or one that steps both lanes together.
 void baselineFrame(benchmark::State& state, uint32_t model, uint32_t limit, bool interleaved) {
   setUp(model, limit);
-  const PairKernel kernel = interleaved ? baselinePairKernels[model] : pairKernels[model];
+  const PairKernel kernel = interleaved ? baselinePairKernels[model] : baselineSequentialKernels[model];
   std::vector<uint8_t> pixels(Width * Height), expected(Width * Height);
   const uint64_t iterates = frameIterates(expected);
   renderFrameSequential(pixels.data(), Width, FrameCRe, FrameCIm, kernel);
@@ -168,7 +168,8 @@ void printUsage() {
       "usage: vorlith-bench [benchmark options]\n"
       "\n"
       "Measures one core at 1024x768, zoom 40, c = (0.1, 0.15), limits 255 and 32:\n"
-      "  baseline/model:M/it:L        plain sequential renderer, the engine's plain f32 pair kernel\n"
+      "  baseline/model:M/it:L        plain sequential renderer, the plain f32 lane kernel on each\n"
+      "                               lane in turn (-O2, no vector instructions)\n"
       "  baseline-interleaved/...     the same with a pair kernel that steps both lanes together\n"
       "  auto/model:M/it:L            renderFrame with the kernels setupView chose\n"
       "  frame/model:M/it:L/form:F    renderFrame with lane kernel form F\n"
