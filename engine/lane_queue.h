@@ -104,6 +104,19 @@ F vectorOf(float v) {
   return out;
 }
 
+// The first `count` lanes from `from`; the others zero. A whole vector is read
+// only when all of it is there: the arrays may end right after the points.
+template <uint32_t Lanes, typename F>
+__attribute__((always_inline)) inline void loadLanes(F& to, const float* from, uint32_t count) {
+  if (count == Lanes) {
+    loadVector(to, from);
+  } else {
+    alignas(64) float part[Lanes] = {};
+    std::memcpy(part, from, count * sizeof(float));
+    loadVector(to, part);
+  }
+}
+
 // Budget of a group whose points have up to `most` iterates: never past the
 // limit of that point.
 inline uint32_t budgetFor(uint32_t most, uint32_t limitSteps) {
@@ -129,28 +142,13 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
     const uint32_t first = q.next;
     count = batch.n - first < Lanes ? batch.n - first : Lanes;
     q.next += count;
-    F zr, zi, cr, ci;
-    if (count == Lanes) {
-      loadVector(zr, batch.zRe + first);
-      loadVector(zi, batch.zIm + first);
-      if constexpr (SharedC) {
-        cr = ci = zero;
-      } else {
-        loadVector(cr, batch.cRe + first);
-        loadVector(ci, batch.cIm + first);
-      }
-    } else {
-      alignas(64) float a[Lanes] = {}, b[Lanes] = {}, c[Lanes] = {}, d[Lanes] = {};
-      std::memcpy(a, batch.zRe + first, count * sizeof(float));
-      std::memcpy(b, batch.zIm + first, count * sizeof(float));
-      if constexpr (!SharedC) {
-        std::memcpy(c, batch.cRe + first, count * sizeof(float));
-        std::memcpy(d, batch.cIm + first, count * sizeof(float));
-      }
-      loadVector(zr, a);
-      loadVector(zi, b);
-      loadVector(cr, c);
-      loadVector(ci, d);
+    // The lanes past `count` start at zero and are marked empty below.
+    F zr, zi, cr = zero, ci = zero;
+    loadLanes<Lanes>(zr, batch.zRe + first, count);
+    loadLanes<Lanes>(zi, batch.zIm + first, count);
+    if constexpr (!SharedC) {
+      loadLanes<Lanes>(cr, batch.cRe + first, count);
+      loadLanes<Lanes>(ci, batch.cIm + first, count);
     }
     group.s = startLane(zr, zi, cr, ci);
     group.before = zero;
@@ -161,49 +159,20 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
     count = w.write - r < Lanes ? w.write - r : Lanes;
     w.read += count;
     LaneState<F>& s = group.s;
-    if (count == Lanes) {
-      loadVector(s.x, w.x + r);
-      loadVector(s.y, w.y + r);
-      loadVector(s.h1x, w.h1x + r);
-      loadVector(s.h1y, w.h1y + r);
-      if constexpr (addsScaledHistory(Model)) {
-        loadVector(s.h2x, w.h2x + r);
-        loadVector(s.h2y, w.h2y + r);
-      }
-      if constexpr (!SharedC) {
-        loadVector(s.cx, w.cx + r);
-        loadVector(s.cy, w.cy + r);
-      }
-      loadVector(group.before, w.before + r);
-    } else {
-      // The lanes past `count` start at zero and are marked empty below.
-      auto loadPart = [count](F& to, const float* from) {
-        alignas(64) float part[Lanes] = {};
-        std::memcpy(part, from, count * sizeof(float));
-        loadVector(to, part);
-      };
-      loadPart(s.x, w.x + r);
-      loadPart(s.y, w.y + r);
-      loadPart(s.h1x, w.h1x + r);
-      loadPart(s.h1y, w.h1y + r);
-      if constexpr (addsScaledHistory(Model)) {
-        loadPart(s.h2x, w.h2x + r);
-        loadPart(s.h2y, w.h2y + r);
-      }
-      if constexpr (!SharedC) {
-        loadPart(s.cx, w.cx + r);
-        loadPart(s.cy, w.cy + r);
-      }
-      loadPart(group.before, w.before + r);
+    s.h2x = s.h2y = s.cx = s.cy = zero;
+    loadLanes<Lanes>(s.x, w.x + r, count);
+    loadLanes<Lanes>(s.y, w.y + r, count);
+    loadLanes<Lanes>(s.h1x, w.h1x + r, count);
+    loadLanes<Lanes>(s.h1y, w.h1y + r, count);
+    if constexpr (addsScaledHistory(Model)) {
+      loadLanes<Lanes>(s.h2x, w.h2x + r, count);
+      loadLanes<Lanes>(s.h2y, w.h2y + r, count);
     }
-    if constexpr (!addsScaledHistory(Model)) {
-      s.h2x = zero;
-      s.h2y = zero;
+    if constexpr (!SharedC) {
+      loadLanes<Lanes>(s.cx, w.cx + r, count);
+      loadLanes<Lanes>(s.cy, w.cy + r, count);
     }
-    if constexpr (SharedC) {
-      s.cx = zero;
-      s.cy = zero;
-    }
+    loadLanes<Lanes>(group.before, w.before + r, count);
     s.xx = s.x * s.x;
     s.yy = s.y * s.y;
     for (uint32_t j = 0; j < count; ++j) {
