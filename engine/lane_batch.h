@@ -12,6 +12,9 @@ struct LaneBatch {
   const float* cIm;
   uint16_t* counts;  // written: n counts, limit 0 acting as 65536
   uint32_t n;
+  // Set by a caller that knows every point has the c of point 0, bit for bit:
+  // spares the kernels a look at every c. Left false, they look themselves.
+  bool oneC = false;
 };
 
 using LaneBatchKernel = void (*)(const LaneBatch& batch, uint16_t limit);

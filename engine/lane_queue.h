@@ -370,7 +370,7 @@ void countQueued(const LaneBatch& batch, uint16_t limit) {
     for (uint32_t i = 0; i < batch.n; ++i) batch.counts[i] = 1;
     return;
   }
-  if (sharesOneC(batch)) {
+  if (batch.oneC || sharesOneC(batch)) {
     countWith<Model, F, Lanes, Groups, true>(batch, limit);
   } else {
     countWith<Model, F, Lanes, Groups, false>(batch, limit);

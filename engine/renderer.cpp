@@ -91,8 +91,9 @@ float rowY(uint32_t r) {
 void countQueue(const Frame& f, GroupQueue& q) {
   const uint32_t n = 2 * q.size;
   const Scratch& s = f.scratch;
-  const LaneBatch batch = f.pixelToZ != 0 ? LaneBatch{q.x, q.y, s.cRe, s.cIm, q.counts, n}
-                                          : LaneBatch{s.cRe, s.cIm, q.x, q.y, q.counts, n};
+  // Every point has the frame's c, unless the pixels give c.
+  const LaneBatch batch = f.pixelToZ != 0 ? LaneBatch{q.x, q.y, s.cRe, s.cIm, q.counts, n, true}
+                                          : LaneBatch{s.cRe, s.cIm, q.x, q.y, q.counts, n, false};
   if (f.counter.lanes != nullptr) {
     f.counter.lanes(batch, f.limit);
   } else if (f.counter.scalar != nullptr) {
@@ -208,26 +209,33 @@ void flushFirst(const Frame& f) {
     i = end;
   }
 
+  // The queue's size and the run are held in locals: the stores below could
+  // otherwise alias them and force a reload per group.
   GroupQueue& next = s.second;
+  const bool listed = s.listed;
+  uint32_t n = next.size;
   uint32_t d = 0;
   uint32_t runStart = 0;
   for (uint32_t r = 0; r < s.runCount && d < k; ++r) {
-    const GroupRun& run = s.runs[r];
+    const GroupRun run = s.runs[r];
     const uint32_t runEnd = runStart + run.groups;
     for (; d < k && differ[d] < runEnd; ++d) {
       const uint32_t slot = differ[d];
-      const uint32_t j = s.listed ? q.group[slot] : run.first + (slot - runStart);
-      const uint32_t n = next.size;
+      const uint32_t j = listed ? q.group[slot] : run.first + (slot - runStart);
       s.secondBytes[n] = run.row + 4 * j;
       next.x[2 * n] = s.secondX[2 * j];
       next.x[2 * n + 1] = s.secondX[2 * j + 1];
       next.y[2 * n] = run.y;
       next.y[2 * n + 1] = run.y;
-      next.size = n + 1;
-      if (next.size == QueueGroups) flushSecond(f);
+      if (++n == QueueGroups) {
+        next.size = n;
+        flushSecond(f);
+        n = 0;
+      }
     }
     runStart = runEnd;
   }
+  next.size = n;
   s.runCount = 0;
   q.size = 0;
 }
