@@ -12,7 +12,10 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gradients.sh"
 
 if [[ -z ${VORLITH_PASSWORD_CPL:-} ]]; then echo "VORLITH_PASSWORD_CPL is not set" >&2; exit 2; fi
-if ! i686-w64-mingw32-objdump -p "$VORLITH_PASSWORD_CPL" | grep -qE '^\s*\[ *[0-9]+\] VerifyScreenSavePwd$'; then
+# Read whole before matching: grep -q stops early, and under pipefail the
+# writer's broken pipe would fail the check.
+exports=$(i686-w64-mingw32-objdump -p "$VORLITH_PASSWORD_CPL")
+if ! grep -qE '^\s*\[ *[0-9]+\] VerifyScreenSavePwd$' <<<"$exports"; then
   echo "$VORLITH_PASSWORD_CPL does not export VerifyScreenSavePwd undecorated" >&2
   exit 2
 fi
