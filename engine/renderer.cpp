@@ -142,9 +142,47 @@ inline uint32_t firstPassWord(uint16_t a, uint16_t b) {
   return word;
 }
 
-// The loops below that take two groups as one 64-bit word read its bytes in
-// memory order.
+// The loops below that take groups as 64-bit words read and write their bytes
+// in memory order.
 constexpr bool LittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// For each set of four groups (bit g: group g is kept), the numbers of the kept
+// ones in order, as four 16-bit words of one 64-bit word, and how many they
+// are. Adding j to every word gives the numbers of groups j .. j + 3: the
+// slots of four groups are noted with one store and no branch.
+struct KeptLists {
+  uint64_t groups[16];
+  uint32_t count[16];
+};
+
+constexpr KeptLists makeKeptLists() {
+  KeptLists t{};
+  for (uint32_t bits = 0; bits < 16; ++bits) {
+    uint32_t n = 0;
+    for (uint64_t g = 0; g < 4; ++g) {
+      if ((bits >> g & 1) != 0) t.groups[bits] |= g << (16 * n++);
+    }
+    t.count[bits] = n;
+  }
+  return t;
+}
+
+constexpr KeptLists keptLists = makeKeptLists();
+constexpr uint64_t EveryWord = 0x0001000100010001ull;
+
+// Notes the kept ones of groups j .. j + 3 at list[k]: gives the new length.
+// Four entries are written; the list has room for them where it holds at most
+// one entry per group before j and has a place for each of the four.
+inline uint32_t noteKept(uint16_t* list, uint32_t k, uint32_t bits, uint32_t j) {
+  const uint64_t groups = keptLists.groups[bits] + j * EveryWord;
+  std::memcpy(list + k, &groups, 8);
+  return k + keptLists.count[bits];
+}
+
+// Bit 0 set when the low 32 bits of w are not zero, bit 1 for the high ones.
+inline uint32_t nonzeroHalves(uint64_t w) {
+  return (static_cast<uint32_t>(w) != 0 ? 1u : 0u) | (static_cast<uint32_t>(w >> 32) != 0 ? 2u : 0u);
+}
 
 // Stores the first-pass bytes of the groups in slots i .. end - 1 of the first
 // queue, which lie side by side from `bytes` on, and notes in `differ` the
@@ -153,19 +191,21 @@ constexpr bool LittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 uint32_t storeConsecutive(const uint16_t* counts, uint32_t i, uint32_t end, uint8_t* bytes, uint16_t* differ,
                           uint32_t k) {
   if constexpr (LittleEndian) {
-    // Two groups at a time: a0 b0 a1 b1 as 16-bit counts in one word.
-    for (; i + 2 <= end; i += 2, bytes += 8) {
-      uint64_t pair;
-      std::memcpy(&pair, counts + 2 * i, 8);
-      const uint64_t low = pair & 0x00FF00FF00FF00FFull;
-      const uint64_t first = low & 0x000000FF000000FFull;
-      const uint64_t words = low | first << 8 | first << 24;
-      std::memcpy(bytes, &words, 8);
-      const uint64_t change = pair ^ pair >> 16;
-      differ[k] = static_cast<uint16_t>(i);
-      k += (change & 0xFFFF) != 0 ? 1u : 0u;
-      differ[k] = static_cast<uint16_t>(i + 1);
-      k += (change >> 32 & 0xFFFF) != 0 ? 1u : 0u;
+    // Four groups at a time: a0 b0 a1 b1 and a2 b2 a3 b3 as 16-bit counts in
+    // two words. The bytes of two groups are a0 a0 b0 a0 a1 a1 b1 a1.
+    for (; i + 4 <= end; i += 4, bytes += 16) {
+      uint64_t pairs[2];
+      std::memcpy(pairs, counts + 2 * i, 16);
+      uint32_t bits = 0;
+      for (uint32_t h = 0; h < 2; ++h) {
+        const uint64_t low = pairs[h] & 0x00FF00FF00FF00FFull;
+        const uint64_t first = low & 0x000000FF000000FFull;
+        const uint64_t words = low | first << 8 | first << 24;
+        std::memcpy(bytes + 8 * h, &words, 8);
+        // The low 16 bits of each half: a ^ b.
+        bits |= nonzeroHalves((pairs[h] ^ pairs[h] >> 16) & 0x0000FFFF0000FFFFull) << (2 * h);
+      }
+      k = noteKept(differ, k, bits, i);
     }
   }
   for (; i < end; ++i, bytes += 4) {
@@ -271,19 +311,17 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
     const uint32_t end = groups - j < room ? groups : j + room;
     uint32_t k = q.size;
     // Every group takes the bytes above; the slot of one whose bytes above and
-    // below differ is kept, and its first pass overwrites them. Two groups at
-    // a time, as one 64-bit word.
-    for (; LittleEndian && j + 2 <= end; j += 2) {
-      uint64_t wordsAbove;
-      uint64_t wordsBelow;
-      std::memcpy(&wordsAbove, above + 4 * j, 8);
-      std::memcpy(&wordsBelow, below + 4 * j, 8);
-      std::memcpy(row + 4 * j, &wordsAbove, 8);
-      const uint64_t change = wordsAbove ^ wordsBelow;
-      q.group[k] = static_cast<uint16_t>(j);
-      k += static_cast<uint32_t>(change) != 0 ? 1u : 0u;
-      q.group[k] = static_cast<uint16_t>(j + 1);
-      k += static_cast<uint32_t>(change >> 32) != 0 ? 1u : 0u;
+    // below differ is kept, and its first pass overwrites them. Four groups
+    // at a time, as two 64-bit words.
+    for (; LittleEndian && j + 4 <= end; j += 4) {
+      uint64_t wordsAbove[2];
+      uint64_t wordsBelow[2];
+      std::memcpy(wordsAbove, above + 4 * j, 16);
+      std::memcpy(wordsBelow, below + 4 * j, 16);
+      std::memcpy(row + 4 * j, wordsAbove, 16);
+      const uint32_t bits =
+          nonzeroHalves(wordsAbove[0] ^ wordsBelow[0]) | nonzeroHalves(wordsAbove[1] ^ wordsBelow[1]) << 2;
+      k = noteKept(q.group, k, bits, j);
     }
     for (; j < end; ++j) {
       uint32_t wordAbove;
