@@ -184,6 +184,21 @@ inline uint32_t nonzeroHalves(uint64_t w) {
   return (static_cast<uint32_t>(w) != 0 ? 1u : 0u) | (static_cast<uint32_t>(w >> 32) != 0 ? 2u : 0u);
 }
 
+// The first-pass bytes of four groups from their counts a0 b0 a1 b1 and
+// a2 b2 a3 b3, 16 bits each, in two words: a0 a0 b0 a0 a1 a1 b1 a1 and so on.
+// Gives the groups whose two counts differ, bit g for group g.
+inline uint32_t firstPassWords(const uint64_t (&pairs)[2], uint64_t (&words)[2]) {
+  uint32_t bits = 0;
+  for (uint32_t h = 0; h < 2; ++h) {
+    const uint64_t low = pairs[h] & 0x00FF00FF00FF00FFull;
+    const uint64_t first = low & 0x000000FF000000FFull;
+    words[h] = low | first << 8 | first << 24;
+    // a ^ b in the low 16 bits of each half.
+    bits |= nonzeroHalves((pairs[h] ^ pairs[h] >> 16) & 0x0000FFFF0000FFFFull) << (2 * h);
+  }
+  return bits;
+}
+
 // Stores the first-pass bytes of the groups in slots i .. end - 1 of the first
 // queue, which lie side by side from `bytes` on, and notes in `differ` the
 // slots whose two counts differ: every slot is written there, only those are
@@ -191,20 +206,12 @@ inline uint32_t nonzeroHalves(uint64_t w) {
 uint32_t storeConsecutive(const uint16_t* counts, uint32_t i, uint32_t end, uint8_t* bytes, uint16_t* differ,
                           uint32_t k) {
   if constexpr (LittleEndian) {
-    // Four groups at a time: a0 b0 a1 b1 and a2 b2 a3 b3 as 16-bit counts in
-    // two words. The bytes of two groups are a0 a0 b0 a0 a1 a1 b1 a1.
     for (; i + 4 <= end; i += 4, bytes += 16) {
       uint64_t pairs[2];
       std::memcpy(pairs, counts + 2 * i, 16);
-      uint32_t bits = 0;
-      for (uint32_t h = 0; h < 2; ++h) {
-        const uint64_t low = pairs[h] & 0x00FF00FF00FF00FFull;
-        const uint64_t first = low & 0x000000FF000000FFull;
-        const uint64_t words = low | first << 8 | first << 24;
-        std::memcpy(bytes + 8 * h, &words, 8);
-        // The low 16 bits of each half: a ^ b.
-        bits |= nonzeroHalves((pairs[h] ^ pairs[h] >> 16) & 0x0000FFFF0000FFFFull) << (2 * h);
-      }
+      uint64_t words[2];
+      const uint32_t bits = firstPassWords(pairs, words);
+      std::memcpy(bytes, words, 16);
       k = noteKept(differ, k, bits, i);
     }
   }
@@ -221,6 +228,16 @@ uint32_t storeConsecutive(const uint16_t* counts, uint32_t i, uint32_t end, uint
 // The same for slots whose groups are listed in the queue's group numbers.
 uint32_t storeListed(const uint16_t* counts, const uint16_t* group, uint32_t i, uint32_t end, uint8_t* row,
                      uint16_t* differ, uint32_t k) {
+  if constexpr (LittleEndian) {
+    for (; i + 4 <= end; i += 4) {
+      uint64_t pairs[2];
+      std::memcpy(pairs, counts + 2 * i, 16);
+      uint64_t words[2];
+      const uint32_t bits = firstPassWords(pairs, words);
+      for (uint32_t g = 0; g < 4; ++g) std::memcpy(row + 4 * group[i + g], reinterpret_cast<const uint8_t*>(words) + 4 * g, 4);
+      k = noteKept(differ, k, bits, i);
+    }
+  }
   for (; i < end; ++i) {
     const uint16_t a = counts[2 * i], b = counts[2 * i + 1];
     const uint32_t word = firstPassWord(a, b);
