@@ -111,6 +111,43 @@ void rendererFrame(benchmark::State& state, uint32_t model, uint32_t limit, Kern
   reportRates(state, iterates);
 }
 
+// The renderer's own work: renderFrame over a kernel that gives back the counts
+// recorded from a real frame, batch by batch (the batches of every frame of one
+// view are the same).
+std::vector<std::vector<uint16_t>> recordedCounts;
+size_t replayedBatches = 0;
+bool replayFailed = false;
+void recordingKernel(const LaneBatch& batch, uint16_t limit) {
+  countedKernel(batch, limit);
+  recordedCounts.emplace_back(batch.counts, batch.counts + batch.n);
+}
+void replayingKernel(const LaneBatch& batch, uint16_t) {
+  const std::vector<uint16_t>& counts = recordedCounts[replayedBatches++ % recordedCounts.size()];
+  if (counts.size() != batch.n) replayFailed = true;
+  std::memcpy(batch.counts, counts.data(), (counts.size() < batch.n ? counts.size() : batch.n) * sizeof(uint16_t));
+}
+
+void rendererPasses(benchmark::State& state, uint32_t model, uint32_t limit) {
+  setUp(model, limit);
+  std::vector<uint8_t> pixels(Width * Height), expected(Width * Height);
+  countedKernel = engineState.laneBatch;
+  recordedCounts.clear();
+  engineState.laneBatch = recordingKernel;
+  renderFrame(expected.data(), Width, FrameCRe, FrameCIm);
+  engineState.laneBatch = replayingKernel;
+  replayedBatches = 0;
+  replayFailed = false;
+  renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+  if (replayFailed || pixels != expected) state.SkipWithError("replayed frame differs from the recorded one");
+  for (auto _ : state) {
+    replayedBatches = 0;
+    renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  engineState.laneBatch = countedKernel;
+}
+
 // The batch kernel alone on every pixel of the frame, one call per row.
 void kernelRows(benchmark::State& state, uint32_t model, uint32_t limit, KernelForm form) {
   setUp(model, limit);
@@ -151,6 +188,8 @@ void registerAll() {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("auto" + tail).c_str(), rendererFrame, model, limit, KernelForm::Portable, true)
           ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("passes" + tail).c_str(), rendererPasses, model, limit)
+          ->Unit(benchmark::kMillisecond);
       for (KernelForm form : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {
         if (!kernelFormAvailable(form)) continue;
         const std::string f = std::string("/form:") + formName(form);
@@ -172,6 +211,8 @@ void printUsage() {
       "                               lane in turn (-O2, no vector instructions)\n"
       "  baseline-interleaved/...     the same with a pair kernel that steps both lanes together\n"
       "  auto/model:M/it:L            renderFrame with the kernels setupView chose\n"
+      "  passes/model:M/it:L          renderFrame's own work: its kernel calls give back counts\n"
+      "                               recorded from a real frame\n"
       "  frame/model:M/it:L/form:F    renderFrame with lane kernel form F\n"
       "  rows/model:M/it:L/form:F     form F alone on every pixel, one batch per row\n"
       "Counters: frames/s, lane-it/s (iterates of the points computed).\n"
