@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/model_info.h"
 #include "engine/renderer_flag.h"
@@ -184,19 +187,54 @@ inline uint32_t nonzeroHalves(uint64_t w) {
   return (static_cast<uint32_t>(w) != 0 ? 1u : 0u) | (static_cast<uint32_t>(w >> 32) != 0 ? 2u : 0u);
 }
 
-// The first-pass bytes of four groups from their counts a0 b0 a1 b1 and
-// a2 b2 a3 b3, 16 bits each, in two words: a0 a0 b0 a0 a1 a1 b1 a1 and so on.
-// Gives the groups whose two counts differ, bit g for group g.
-inline uint32_t firstPassWords(const uint64_t (&pairs)[2], uint64_t (&words)[2]) {
+// The first-pass bytes of four groups from their eight counts a0 b0 .. a3 b3,
+// 16 bits each, into 16 bytes: a0 a0 b0 a0 a1 a1 b1 a1 and so on. Gives the
+// groups whose two counts differ, bit g for group g. Little-endian builds.
+inline uint32_t firstPassBytes(const uint16_t* counts, uint8_t* bytes) {
+#if defined(__SSE2__)
+  // A 32-bit lane per group: a | b << 16.
+  const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts));
+  const __m128i a = _mm_and_si128(pairs, _mm_set1_epi32(0xFFFF));
+  const __m128i b = _mm_srli_epi32(pairs, 16);
+  const uint32_t same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
+  const __m128i lowA = _mm_and_si128(pairs, _mm_set1_epi32(0xFF));
+  const __m128i lowB = _mm_and_si128(b, _mm_set1_epi32(0xFF));
+  const __m128i words = _mm_or_si128(_mm_or_si128(lowA, _mm_slli_epi32(lowA, 8)),
+                                     _mm_or_si128(_mm_slli_epi32(lowB, 16), _mm_slli_epi32(lowA, 24)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), words);
+  return ~same & 0xFu;
+#else
+  uint64_t pairs[2];
+  std::memcpy(pairs, counts, 16);
   uint32_t bits = 0;
   for (uint32_t h = 0; h < 2; ++h) {
     const uint64_t low = pairs[h] & 0x00FF00FF00FF00FFull;
     const uint64_t first = low & 0x000000FF000000FFull;
-    words[h] = low | first << 8 | first << 24;
+    const uint64_t words = low | first << 8 | first << 24;
+    std::memcpy(bytes + 8 * h, &words, 8);
     // a ^ b in the low 16 bits of each half.
     bits |= nonzeroHalves((pairs[h] ^ pairs[h] >> 16) & 0x0000FFFF0000FFFFull) << (2 * h);
   }
   return bits;
+#endif
+}
+
+// Copies the 16 bytes of four groups from `above` to `row`. Gives the groups
+// whose bytes above and below differ, bit g for group g. Little-endian builds.
+inline uint32_t copyAbove(const uint8_t* above, const uint8_t* below, uint8_t* row) {
+#if defined(__SSE2__)
+  const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above));
+  const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(row), up);
+  return ~static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(up, down)))) & 0xFu;
+#else
+  uint64_t up[2];
+  uint64_t down[2];
+  std::memcpy(up, above, 16);
+  std::memcpy(down, below, 16);
+  std::memcpy(row, up, 16);
+  return nonzeroHalves(up[0] ^ down[0]) | nonzeroHalves(up[1] ^ down[1]) << 2;
+#endif
 }
 
 // Stores the first-pass bytes of the groups in slots i .. end - 1 of the first
@@ -206,14 +244,7 @@ inline uint32_t firstPassWords(const uint64_t (&pairs)[2], uint64_t (&words)[2])
 uint32_t storeConsecutive(const uint16_t* counts, uint32_t i, uint32_t end, uint8_t* bytes, uint16_t* differ,
                           uint32_t k) {
   if constexpr (LittleEndian) {
-    for (; i + 4 <= end; i += 4, bytes += 16) {
-      uint64_t pairs[2];
-      std::memcpy(pairs, counts + 2 * i, 16);
-      uint64_t words[2];
-      const uint32_t bits = firstPassWords(pairs, words);
-      std::memcpy(bytes, words, 16);
-      k = noteKept(differ, k, bits, i);
-    }
+    for (; i + 4 <= end; i += 4, bytes += 16) k = noteKept(differ, k, firstPassBytes(counts + 2 * i, bytes), i);
   }
   for (; i < end; ++i, bytes += 4) {
     const uint16_t a = counts[2 * i], b = counts[2 * i + 1];
@@ -230,11 +261,9 @@ uint32_t storeListed(const uint16_t* counts, const uint16_t* group, uint32_t i, 
                      uint16_t* differ, uint32_t k) {
   if constexpr (LittleEndian) {
     for (; i + 4 <= end; i += 4) {
-      uint64_t pairs[2];
-      std::memcpy(pairs, counts + 2 * i, 16);
-      uint64_t words[2];
-      const uint32_t bits = firstPassWords(pairs, words);
-      for (uint32_t g = 0; g < 4; ++g) std::memcpy(row + 4 * group[i + g], reinterpret_cast<const uint8_t*>(words) + 4 * g, 4);
+      uint8_t bytes[16];
+      const uint32_t bits = firstPassBytes(counts + 2 * i, bytes);
+      for (uint32_t g = 0; g < 4; ++g) std::memcpy(row + 4 * group[i + g], bytes + 4 * g, 4);
       k = noteKept(differ, k, bits, i);
     }
   }
@@ -329,16 +358,9 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
     uint32_t k = q.size;
     // Every group takes the bytes above; the slot of one whose bytes above and
     // below differ is kept, and its first pass overwrites them. Four groups
-    // at a time, as two 64-bit words.
+    // at a time.
     for (; LittleEndian && j + 4 <= end; j += 4) {
-      uint64_t wordsAbove[2];
-      uint64_t wordsBelow[2];
-      std::memcpy(wordsAbove, above + 4 * j, 16);
-      std::memcpy(wordsBelow, below + 4 * j, 16);
-      std::memcpy(row + 4 * j, wordsAbove, 16);
-      const uint32_t bits =
-          nonzeroHalves(wordsAbove[0] ^ wordsBelow[0]) | nonzeroHalves(wordsAbove[1] ^ wordsBelow[1]) << 2;
-      k = noteKept(q.group, k, bits, j);
+      k = noteKept(q.group, k, copyAbove(above + 4 * j, below + 4 * j, row + 4 * j), j);
     }
     for (; j < end; ++j) {
       uint32_t wordAbove;
