@@ -67,6 +67,11 @@ struct Scratch {
   GroupRun runs[QueueGroups];
   uint32_t runCount;
   bool listed;  // the runs' groups are listed in first.group, not consecutive
+  // Slots 0 .. tiledSlots - 1 of first.x hold the strip's row of x values over
+  // and over: slot s has those of group s % stripGroups. Computed rows that
+  // start at a multiple of stripGroups find their x values there already.
+  uint32_t tiledSlots;
+  uint32_t stripGroups;
 };
 
 struct Frame {
@@ -331,14 +336,26 @@ void flushBoth(const Frame& f) {
   flushSecond(f);
 }
 
-// Queues every group of a row, as many at a time as the queue has room for.
+// Queues every group of a row, as many at a time as the queue has room for. A
+// row that fits the queue is not split: the rows of a batch then start at
+// multiples of the strip's groups, where the x values are tiled.
 void computeRow(const Frame& f, uint8_t* row, uint32_t groups, float y) {
-  GroupQueue& q = f.scratch.first;
+  Scratch& s = f.scratch;
+  GroupQueue& q = s.first;
+  if (groups <= QueueGroups && q.size + groups > QueueGroups) flushFirst(f);
   for (uint32_t j = 0; j < groups;) {
     const uint32_t room = QueueGroups - q.size;
     const uint32_t take = groups - j < room ? groups - j : room;
-    std::memcpy(&q.x[2 * q.size], &f.scratch.firstX[2 * j], 2 * take * sizeof(float));
-    f.scratch.runs[f.scratch.runCount++] = GroupRun{row, y, take, j};
+    const bool inPhase = q.size % s.stripGroups == j;
+    if (!inPhase || q.size + take > s.tiledSlots) {
+      std::memcpy(&q.x[2 * q.size], &s.firstX[2 * j], 2 * take * sizeof(float));
+      if (inPhase && q.size <= s.tiledSlots) {
+        s.tiledSlots = q.size + take;
+      } else if (q.size < s.tiledSlots) {
+        s.tiledSlots = q.size;
+      }
+    }
+    s.runs[s.runCount++] = GroupRun{row, y, take, j};
     for (uint32_t i = 2 * q.size; i < 2 * (q.size + take); ++i) q.y[i] = y;
     q.size += take;
     j += take;
@@ -360,7 +377,9 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
     // below differ is kept, and its first pass overwrites them. Four groups
     // at a time.
     for (; LittleEndian && j + 4 <= end; j += 4) {
-      k = noteKept(q.group, k, copyAbove(above + 4 * j, below + 4 * j, row + 4 * j), j);
+      // Most groups are copied: the branch is cheaper than the list's chain.
+      const uint32_t kept = copyAbove(above + 4 * j, below + 4 * j, row + 4 * j);
+      if (kept != 0) k = noteKept(q.group, k, kept, j);
     }
     for (; j < end; ++j) {
       uint32_t wordAbove;
@@ -371,6 +390,7 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
       q.group[k] = static_cast<uint16_t>(j);
       k += wordAbove != wordBelow ? 1u : 0u;
     }
+    if (k > q.size && q.size < f.scratch.tiledSlots) f.scratch.tiledSlots = q.size;
     for (uint32_t m = q.size; m < k; ++m) {
       const uint32_t g = q.group[m];
       q.x[2 * m] = firstX[2 * g];
@@ -393,6 +413,8 @@ void renderStrip(const Frame& f, uint32_t firstGroup, uint32_t groups) {
     s.secondX[2 * j] = columnX(col + 1);
     s.secondX[2 * j + 1] = columnX(col + 3);
   }
+  s.tiledSlots = 0;
+  s.stripGroups = groups;
   uint8_t* const origin = f.pixels + 4 * static_cast<size_t>(firstGroup);
   auto row = [&](uint32_t r) { return origin + static_cast<size_t>(r) * f.pitch; };
 
