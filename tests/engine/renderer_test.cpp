@@ -206,6 +206,26 @@ const std::vector<PatternCase>& patternCases() {
        },
        {{3, 3, 3, 3, 1, 2, 8, 9}},
        3},
+      {"eight groups: the passes over four groups at a time",
+       32,
+       3,
+       {
+           {0.0f, {5, 9, 5, 9, 0x104, 1, 4, 2, 7, 3, 8, 6, 2, 0, 2, 0, 1, 1, 1, 1, 3, 3, 3, 3, 6, 0, 6, 0, 9, 9, 9, 9}},
+           {1.0f, {Unused, Unused, Unused, Unused, 4, 4, 0x104, 6, Unused, Unused, Unused, Unused, 8, 8, 8, 8,
+                   1, 5, 2, 5, 0, 0, 0, 0, 7, 1, 7, 1, Unused, Unused, Unused, Unused}},
+           {2.0f, {5, 1, 5, 1, 0x204, 3, 4, 3, 7, 3, 8, 6, 1, 1, 1, 1, 2, 2, 2, 2, 3, 8, 0x103, 8, 6, 0, 7, 0,
+                   0x109, 9, 9, 9}},
+           {FinalY, std::vector<uint16_t>(32, Unused)},
+       },
+       {
+           // Counts that differ only above their low byte still take the second pass.
+           {5, 5, 5, 5, 4, 1, 4, 2, 7, 3, 8, 6, 2, 2, 2, 2, 1, 1, 1, 1, 3, 3, 3, 3, 6, 6, 6, 6, 9, 9, 9, 9},
+           // Five groups differ above and below and are computed; the others, the last one
+           // from different counts but the same bytes, are copied.
+           {5, 5, 5, 5, 4, 4, 4, 6, 7, 3, 8, 6, 8, 8, 8, 8, 1, 5, 2, 5, 0, 0, 0, 0, 7, 7, 7, 7, 9, 9, 9, 9},
+           {5, 5, 5, 5, 4, 3, 4, 3, 7, 3, 8, 6, 1, 1, 1, 1, 2, 2, 2, 2, 3, 8, 3, 8, 6, 0, 7, 0, 9, 9, 9, 9},
+       },
+       30},
       {"three rows",
        4,
        3,
