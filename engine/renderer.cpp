@@ -187,6 +187,39 @@ inline uint32_t noteKept(uint16_t* list, uint32_t k, uint32_t bits, uint32_t j) 
   return k + keptLists.count[bits];
 }
 
+// The same for groups j .. j + 7, bit g for group g.
+#if defined(__SSE2__)
+struct KeptLists8 {
+  alignas(16) uint16_t groups[256][8];
+  uint8_t count[256];
+};
+
+constexpr KeptLists8 makeKeptLists8() {
+  KeptLists8 t{};
+  for (uint32_t bits = 0; bits < 256; ++bits) {
+    uint8_t n = 0;
+    for (uint16_t g = 0; g < 8; ++g) {
+      if ((bits >> g & 1) != 0) t.groups[bits][n++] = g;
+    }
+    t.count[bits] = n;
+  }
+  return t;
+}
+
+constexpr KeptLists8 keptLists8 = makeKeptLists8();
+
+inline uint32_t noteKept8(uint16_t* list, uint32_t k, uint32_t bits, uint32_t j) {
+  const __m128i groups = _mm_load_si128(reinterpret_cast<const __m128i*>(keptLists8.groups[bits]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(list + k),
+                   _mm_add_epi16(groups, _mm_set1_epi16(static_cast<short>(j))));
+  return k + keptLists8.count[bits];
+}
+#else
+inline uint32_t noteKept8(uint16_t* list, uint32_t k, uint32_t bits, uint32_t j) {
+  return noteKept(list, noteKept(list, k, bits & 0xFu, j), bits >> 4, j + 4);
+}
+#endif
+
 // Bit 0 set when the low 32 bits of w are not zero, bit 1 for the high ones.
 inline uint32_t nonzeroHalves(uint64_t w) {
   return (static_cast<uint32_t>(w) != 0 ? 1u : 0u) | (static_cast<uint32_t>(w >> 32) != 0 ? 2u : 0u);
@@ -249,6 +282,10 @@ inline uint32_t copyAbove(const uint8_t* above, const uint8_t* below, uint8_t* r
 uint32_t storeConsecutive(const uint16_t* counts, uint32_t i, uint32_t end, uint8_t* bytes, uint16_t* differ,
                           uint32_t k) {
   if constexpr (LittleEndian) {
+    for (; i + 8 <= end; i += 8, bytes += 32) {
+      const uint32_t differing = firstPassBytes(counts + 2 * i, bytes) | firstPassBytes(counts + 2 * i + 8, bytes + 16) << 4;
+      k = noteKept8(differ, k, differing, i);
+    }
     for (; i + 4 <= end; i += 4, bytes += 16) k = noteKept(differ, k, firstPassBytes(counts + 2 * i, bytes), i);
   }
   for (; i < end; ++i, bytes += 4) {
@@ -376,8 +413,13 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
     // Every group takes the bytes above; the slot of one whose bytes above and
     // below differ is kept, and its first pass overwrites them. Four groups
     // at a time.
+    // Most groups are copied: the branch is cheaper than the list's chain.
+    for (; LittleEndian && j + 8 <= end; j += 8) {
+      const uint32_t kept = copyAbove(above + 4 * j, below + 4 * j, row + 4 * j) |
+                            copyAbove(above + 4 * j + 16, below + 4 * j + 16, row + 4 * j + 16) << 4;
+      if (kept != 0) k = noteKept8(q.group, k, kept, j);
+    }
     for (; LittleEndian && j + 4 <= end; j += 4) {
-      // Most groups are copied: the branch is cheaper than the list's chain.
       const uint32_t kept = copyAbove(above + 4 * j, below + 4 * j, row + 4 * j);
       if (kept != 0) k = noteKept(q.group, k, kept, j);
     }
