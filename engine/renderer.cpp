@@ -154,48 +154,17 @@ inline uint32_t firstPassWord(uint16_t a, uint16_t b) {
 // in memory order.
 constexpr bool LittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
-// For each set of four groups (bit g: group g is kept), the numbers of the kept
-// ones in order, as four 16-bit words of one 64-bit word, and how many they
-// are. Adding j to every word gives the numbers of groups j .. j + 3: the
-// slots of four groups are noted with one store and no branch.
+// For each set of eight groups (bit g: group g is kept), the numbers of the
+// kept ones in order, and how many they are. Adding j to every entry gives the
+// numbers of groups j .. j + 7: the slots of eight groups are noted with one
+// store and no branch. The first 16 lists are those of four groups.
 struct KeptLists {
-  uint64_t groups[16];
-  uint32_t count[16];
-};
-
-constexpr KeptLists makeKeptLists() {
-  KeptLists t{};
-  for (uint32_t bits = 0; bits < 16; ++bits) {
-    uint32_t n = 0;
-    for (uint64_t g = 0; g < 4; ++g) {
-      if ((bits >> g & 1) != 0) t.groups[bits] |= g << (16 * n++);
-    }
-    t.count[bits] = n;
-  }
-  return t;
-}
-
-constexpr KeptLists keptLists = makeKeptLists();
-constexpr uint64_t EveryWord = 0x0001000100010001ull;
-
-// Notes the kept ones of groups j .. j + 3 at list[k]: gives the new length.
-// Four entries are written; the list has room for them where it holds at most
-// one entry per group before j and has a place for each of the four.
-inline uint32_t noteKept(uint16_t* list, uint32_t k, uint32_t bits, uint32_t j) {
-  const uint64_t groups = keptLists.groups[bits] + j * EveryWord;
-  std::memcpy(list + k, &groups, 8);
-  return k + keptLists.count[bits];
-}
-
-// The same for groups j .. j + 7, bit g for group g.
-#if defined(__SSE2__)
-struct KeptLists8 {
   alignas(16) uint16_t groups[256][8];
   uint8_t count[256];
 };
 
-constexpr KeptLists8 makeKeptLists8() {
-  KeptLists8 t{};
+constexpr KeptLists makeKeptLists() {
+  KeptLists t{};
   for (uint32_t bits = 0; bits < 256; ++bits) {
     uint8_t n = 0;
     for (uint16_t g = 0; g < 8; ++g) {
@@ -206,13 +175,28 @@ constexpr KeptLists8 makeKeptLists8() {
   return t;
 }
 
-constexpr KeptLists8 keptLists8 = makeKeptLists8();
+constexpr KeptLists keptLists = makeKeptLists();
+constexpr uint64_t EveryWord = 0x0001000100010001ull;
 
+// Notes the kept ones of groups j .. j + 3 (bits below 16) at list[k]: gives
+// the new length. Four entries are written; the list has room for them where it
+// holds at most one entry per group before j and has a place for each of the
+// four.
+inline uint32_t noteKept(uint16_t* list, uint32_t k, uint32_t bits, uint32_t j) {
+  uint64_t groups;
+  std::memcpy(&groups, keptLists.groups[bits], 8);
+  groups += j * EveryWord;
+  std::memcpy(list + k, &groups, 8);
+  return k + keptLists.count[bits];
+}
+
+// The same for groups j .. j + 7, bit g for group g; eight entries are written.
+#if defined(__SSE2__)
 inline uint32_t noteKept8(uint16_t* list, uint32_t k, uint32_t bits, uint32_t j) {
-  const __m128i groups = _mm_load_si128(reinterpret_cast<const __m128i*>(keptLists8.groups[bits]));
+  const __m128i groups = _mm_load_si128(reinterpret_cast<const __m128i*>(keptLists.groups[bits]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(list + k),
                    _mm_add_epi16(groups, _mm_set1_epi16(static_cast<short>(j))));
-  return k + keptLists8.count[bits];
+  return k + keptLists.count[bits];
 }
 #else
 inline uint32_t noteKept8(uint16_t* list, uint32_t k, uint32_t bits, uint32_t j) {
