@@ -5,18 +5,6 @@
 
 namespace {
 
-// Escape count of one point. k is 16 bits wide, so a limit of 0 lets it run
-// through 65535 and wrap to 0, the count of a point that never escapes.
-template <uint32_t Model>
-uint16_t countLane(float zr, float zi, float cr, float ci, uint16_t limit) {
-  LaneState<float> s = startLane(zr, zi, cr, ci);
-  for (uint16_t k = 1; k != limit; ++k) {
-    advanceLane<Model>(s);
-    if (squaredMagnitude(s) >= 4.0f) return k;
-  }
-  return limit;
-}
-
 template <uint32_t Model>
 void countBatch(const LaneBatch& batch, uint16_t limit) {
   for (uint32_t i = 0; i < batch.n; ++i) {

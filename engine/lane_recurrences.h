@@ -114,6 +114,19 @@ VORLITH_LANE_INLINE F squaredMagnitude(const LaneState<F>& s) {
   return s.xx + s.yy;
 }
 
+// Escape count of one point, every value a float: the definition every form
+// matches. k is 16 bits wide, so a limit of 0 lets it run through 65535 and
+// wrap to 0, the count of a point that never escapes.
+template <uint32_t Model>
+uint16_t countLane(float zr, float zi, float cr, float ci, uint16_t limit) {
+  LaneState<float> s = startLane(zr, zi, cr, ci);
+  for (uint16_t k = 1; k != limit; ++k) {
+    advanceLane<Model>(s);
+    if (squaredMagnitude(s) >= 4.0f) return k;
+  }
+  return limit;
+}
+
 }  // namespace
 
 #undef VORLITH_LANE_INLINE

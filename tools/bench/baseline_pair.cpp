@@ -26,21 +26,10 @@ uint32_t plainPair(const OrbitSeed* seed, uint16_t limit) {
   return static_cast<uint32_t>(count0) | static_cast<uint32_t>(count1) << 16;
 }
 
-// One lane to its end, as the plain lane kernel counts it.
-template <uint32_t Model>
-uint16_t plainLane(float zr, float zi, float cr, float ci, uint16_t limit) {
-  LaneState<float> s = startLane(zr, zi, cr, ci);
-  for (uint16_t k = 1; k != limit; ++k) {
-    advanceLane<Model>(s);
-    if (squaredMagnitude(s) >= 4.0f) return k;
-  }
-  return limit;
-}
-
 template <uint32_t Model>
 uint32_t sequentialPair(const OrbitSeed* seed, uint16_t limit) {
-  const uint16_t count0 = plainLane<Model>(seed->zRe[0], seed->zIm[0], seed->cRe[0], seed->cIm[0], limit);
-  const uint16_t count1 = plainLane<Model>(seed->zRe[1], seed->zIm[1], seed->cRe[1], seed->cIm[1], limit);
+  const uint16_t count0 = countLane<Model>(seed->zRe[0], seed->zIm[0], seed->cRe[0], seed->cIm[0], limit);
+  const uint16_t count1 = countLane<Model>(seed->zRe[1], seed->zIm[1], seed->cRe[1], seed->cIm[1], limit);
   return static_cast<uint32_t>(count0) | static_cast<uint32_t>(count1) << 16;
 }
 
