@@ -395,9 +395,9 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
     const uint32_t end = groups - j < room ? groups : j + room;
     uint32_t k = q.size;
     // Every group takes the bytes above; the slot of one whose bytes above and
-    // below differ is kept, and its first pass overwrites them. Four groups
-    // at a time.
-    // Most groups are copied: the branch is cheaper than the list's chain.
+    // below differ is kept, and its first pass overwrites them. Eight, then
+    // four groups at a time; most groups are copied, so the branch on the
+    // kept ones is cheaper than noting every time.
     for (; LittleEndian && j + 8 <= end; j += 8) {
       const uint32_t kept = copyAbove(above + 4 * j, below + 4 * j, row + 4 * j) |
                             copyAbove(above + 4 * j + 16, below + 4 * j + 16, row + 4 * j + 16) << 4;
