@@ -16,12 +16,12 @@
 
 #include "engine/model_info.h"
 #include "engine/renderer_flag.h"
+#include "engine/renderer_tiles.h"
 #include "engine/view.h"
 #include "host/saver_settings.h"
 
 namespace {
 
-constexpr uint32_t StripGroups = 256;
 constexpr uint32_t QueueGroups = 1024;
 constexpr uint32_t QueuePoints = 2 * QueueGroups;
 
@@ -72,12 +72,15 @@ struct Scratch {
   // start at a multiple of stripGroups find their x values there already.
   uint32_t tiledSlots;
   uint32_t stripGroups;
+  bool cFilled;  // cRe and cIm hold some frame's c
 };
 
 struct Frame {
-  uint8_t* pixels;
+  uint8_t* pixels;    // row firstRow of the frame
   uint32_t pitch;
-  uint32_t height;
+  uint32_t height;    // of the whole frame
+  uint32_t firstRow;  // the rows held are firstRow .. firstRow + rows - 1
+  uint32_t rows;
   uint16_t limit;
   uint8_t pixelToZ;
   PointCounter counter;
@@ -430,7 +433,19 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
   }
 }
 
-void renderStrip(const Frame& f, uint32_t firstGroup, uint32_t groups) {
+// Row r of the frame is computed when it is even, or the bottom row of an even
+// height (at yMax); the others are derived from the rows above and below.
+bool isComputedRow(uint32_t r, uint32_t height) { return r % 2 == 0 || r + 1 == height; }
+
+// Row 0 lies at yMin, the bottom row of an even height at yMax.
+float computedRowY(uint32_t r) {
+  if (r == 0) return static_cast<float>(engineState.view.yMin);
+  if (r % 2 != 0) return static_cast<float>(engineState.view.yMax);
+  return rowY(r);
+}
+
+// The strip's x values and the frame's c, where the scratch does not hold them yet.
+void prepareStrip(const Frame& f, float cRe, float cIm, uint32_t firstGroup, uint32_t groups) {
   Scratch& s = f.scratch;
   for (uint32_t j = 0; j < groups; ++j) {
     const uint64_t col = 4 * static_cast<uint64_t>(firstGroup + j);
@@ -441,53 +456,98 @@ void renderStrip(const Frame& f, uint32_t firstGroup, uint32_t groups) {
   }
   s.tiledSlots = 0;
   s.stripGroups = groups;
-  uint8_t* const origin = f.pixels + 4 * static_cast<size_t>(firstGroup);
-  auto row = [&](uint32_t r) { return origin + static_cast<size_t>(r) * f.pitch; };
-
-  // Computed rows: 0 at yMin, the even rows on the grid, and the final row at
-  // yMax. With an odd height the last even row is already the bottom row, and
-  // there is no row below it to fill.
-  computeRow(f, row(0), groups, static_cast<float>(engineState.view.yMin));
-  uint32_t last = 0;
-  for (uint32_t d = 2; d < f.height; d += 2) {
-    computeRow(f, row(d), groups, rowY(d));
-    last = d;
+  s.first.size = 0;
+  s.second.size = 0;
+  s.runCount = 0;
+  s.listed = false;
+  if (std::memcmp(&s.cRe[0], &cRe, sizeof cRe) != 0 || std::memcmp(&s.cIm[0], &cIm, sizeof cIm) != 0 ||
+      !s.cFilled) {
+    for (uint32_t i = 0; i < QueuePoints; ++i) {
+      s.cRe[i] = cRe;
+      s.cIm[i] = cIm;
+    }
+    s.cFilled = true;
   }
-  if (last + 1 < f.height) computeRow(f, row(last + 1), groups, static_cast<float>(engineState.view.yMax));
-  flushBoth(f);
+}
 
+uint8_t* windowRow(const Frame& f, uint32_t firstGroup, uint32_t r) {
+  return f.pixels + static_cast<size_t>(r - f.firstRow) * f.pitch + 4 * static_cast<size_t>(firstGroup);
+}
+
+// The computed rows among rows begin .. end - 1 of the frame, in one strip.
+void computeRows(const Frame& f, uint32_t firstGroup, uint32_t groups, uint32_t begin, uint32_t end) {
+  for (uint32_t r = begin; r < end; ++r) {
+    if (isComputedRow(r, f.height)) computeRow(f, windowRow(f, firstGroup, r), groups, computedRowY(r));
+  }
+  flushBoth(f);
+}
+
+// The derived rows among rows begin .. end - 1 whose rows above and below are
+// held, in one strip. Reads computed rows only.
+void deriveRows(const Frame& f, uint32_t firstGroup, uint32_t groups, uint32_t begin, uint32_t end) {
+  Scratch& s = f.scratch;
   s.listed = true;
-  for (uint32_t d = 2; d < f.height; d += 2) deriveRow(f, row(d - 1), row(d - 2), row(d), groups, rowY(d - 1));
+  const uint32_t held = f.firstRow + f.rows;
+  for (uint32_t r = begin | 1u; r < end; r += 2) {
+    if (isComputedRow(r, f.height) || r == f.firstRow || r + 1 >= held) continue;
+    deriveRow(f, windowRow(f, firstGroup, r), windowRow(f, firstGroup, r - 1), windowRow(f, firstGroup, r + 1),
+              groups, rowY(r));
+  }
   flushBoth(f);
   s.listed = false;
 }
 
 }  // namespace
 
+RenderScratch* newRenderScratch() { return reinterpret_cast<RenderScratch*>(new Scratch{}); }
+
+void deleteRenderScratch(RenderScratch* scratch) { delete reinterpret_cast<Scratch*>(scratch); }
+
+bool frameRenderable() {
+  const EngineState& e = engineState;
+  return e.width != 0 && e.height != 0 &&
+         (e.laneBatch != nullptr || e.scalarKernel != nullptr || e.pairKernel != nullptr);
+}
+
+void renderTile(const FrameWindow& w, RenderScratch& scratch, TilePass pass, uint32_t firstGroup, uint32_t groups,
+                uint32_t rowBegin, uint32_t rowEnd) {
+  const EngineState& e = engineState;
+  Scratch& s = *reinterpret_cast<Scratch*>(&scratch);
+  const Frame f{w.pixels,
+                w.pitch,
+                e.height,
+                w.firstRow,
+                w.rows,
+                static_cast<uint16_t>(settings.it),
+                w.pixelToZ,
+                PointCounter{e.laneBatch, e.scalarKernel, e.pairKernel},
+                s};
+  prepareStrip(f, w.cRe, w.cIm, firstGroup, groups);
+  if (pass == TilePass::Computed) {
+    computeRows(f, firstGroup, groups, rowBegin, rowEnd);
+  } else {
+    deriveRows(f, firstGroup, groups, rowBegin, rowEnd);
+  }
+}
+
 void renderFrameWithFlag(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, uint8_t pixelToZ) {
   const EngineState& e = engineState;
-  const PointCounter counter{e.laneBatch, e.scalarKernel, e.pairKernel};
-  if (e.width == 0 || e.height == 0) return;
-  if (counter.lanes == nullptr && counter.scalar == nullptr && counter.pair == nullptr) return;
-
-  Scratch& s = threadScratch;
-  const Frame f{pixels, pitch, e.height, static_cast<uint16_t>(settings.it), pixelToZ, counter, s};
-  s.first.size = 0;
-  s.second.size = 0;
-  s.runCount = 0;
-  s.listed = false;
-  for (uint32_t i = 0; i < QueuePoints; ++i) {
-    s.cRe[i] = cRe;
-    s.cIm[i] = cIm;
-  }
+  if (!frameRenderable()) return;
+  const FrameWindow w{pixels, pitch, cRe, cIm, 0, e.height, pixelToZ};
+  RenderScratch& scratch = *reinterpret_cast<RenderScratch*>(&threadScratch);
   const uint64_t groups = (static_cast<uint64_t>(e.width) + 3) / 4;
   for (uint64_t g = 0; g < groups; g += StripGroups) {
-    const uint64_t count = groups - g < StripGroups ? groups - g : StripGroups;
-    renderStrip(f, static_cast<uint32_t>(g), static_cast<uint32_t>(count));
+    const uint32_t count = static_cast<uint32_t>(groups - g < StripGroups ? groups - g : StripGroups);
+    renderTile(w, scratch, TilePass::Computed, static_cast<uint32_t>(g), count, 0, e.height);
+    renderTile(w, scratch, TilePass::Derived, static_cast<uint32_t>(g), count, 0, e.height);
   }
 }
 
 void renderFrame(uint8_t* pixels, uint32_t pitch, float cRe, float cIm) {
+  renderFrameWithFlag(pixels, pitch, cRe, cIm, currentPixelToZ());
+}
+
+uint8_t currentPixelToZ() {
   const uint32_t m = engineState.model < ModelCount ? engineState.model : 0;
-  renderFrameWithFlag(pixels, pitch, cRe, cIm, modelPixelToZ[m]);
+  return modelPixelToZ[m];
 }

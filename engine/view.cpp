@@ -67,13 +67,7 @@ void setupViewWithCapability(uint32_t width, uint32_t height, bool capable) {
       5.0 * std::pow(doubleFromBits(OneTwentiethBits), static_cast<double>(settings.zoom) * ampUnit);
   const double halfWidth = roundedToFloat(w);
   const double halfHeight = roundedToFloat(0.75 * w);
-  e.view.xMin = -halfWidth;
-  e.view.xMax = halfWidth;
-  e.view.yMin = -halfHeight;
-  e.view.yMax = halfHeight;
-  // A zero size gives an infinite spacing; nothing traps.
-  e.view.dx = static_cast<float>((e.view.xMax - e.view.xMin) / static_cast<double>(width));
-  e.view.dy = static_cast<float>((e.view.yMax - e.view.yMin) / static_cast<double>(height));
+  setViewRectangle(-halfWidth, halfWidth, -halfHeight, halfHeight);
 
   const uint32_t m = settings.model < 8 ? settings.model : 0;
   e.model = m;
@@ -86,6 +80,17 @@ void setupViewWithCapability(uint32_t width, uint32_t height, bool capable) {
     e.pairKernel = pairFromScalar(e.scalarKernel);
     e.laneBatch = nullptr;
   }
+}
+
+void setViewRectangle(double xMin, double xMax, double yMin, double yMax) {
+  EngineState& e = engineState;
+  e.view.xMin = xMin;
+  e.view.xMax = xMax;
+  e.view.yMin = yMin;
+  e.view.yMax = yMax;
+  // A zero size gives an infinite spacing; nothing traps.
+  e.view.dx = static_cast<float>((e.view.xMax - e.view.xMin) / static_cast<double>(e.width));
+  e.view.dy = static_cast<float>((e.view.yMax - e.view.yMin) / static_cast<double>(e.height));
 }
 
 void setupView(uint32_t width, uint32_t height) {

@@ -37,6 +37,10 @@ extern EngineState engineState;
 // Reads s_re, s_im, a_re, a_im, zoom and model of the live settings.
 void setupView(uint32_t width, uint32_t height);
 
+// Shows the rectangle at the engine state's size: the spacings follow from it
+// as setupView forms them, so a recorded rectangle gives back its frame.
+void setViewRectangle(double xMin, double xMax, double yMin, double yMax);
+
 // Whether the processor runs one of the single-precision forms shipped.
 bool hasPairCapability();
 
