@@ -1,8 +1,10 @@
 # Platform-free parts of the saver program: the 256-color table of both modes
-# and the bytes of a snapshot file. Built for Windows with the program and
-# natively with the picture tool.
+# and the bytes of a snapshot file, written and read back. Built for Windows
+# with the program and natively with the picture tool.
 add_library(vorlith_host_records STATIC
   ${CMAKE_CURRENT_LIST_DIR}/palette_table.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/snapshot_record.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/snapshot_record.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/snapshot_reader.cpp)
 target_include_directories(vorlith_host_records PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vorlith_host_records PUBLIC vorlith_gradient)
+# The reader names models by the engine's table (engine/model_table.cmake).
+target_link_libraries(vorlith_host_records PUBLIC vorlith_gradient vorlith_model_table)

@@ -47,37 +47,6 @@ void putBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
   out.insert(out.end(), bytes, bytes + size);
 }
 
-bool parseSettingsFile(const std::vector<uint8_t>& bytes, std::vector<SettingsFileValue>& values) {
-  ByteReader r{bytes.data(), bytes.size()};
-  char magic[4];
-  uint32_t version = 0;
-  uint32_t keyLength = 0;
-  if (!take(r, magic, 4) || std::memcmp(magic, Magic, 4) != 0) return false;
-  if (!takeNumber(r, 2, version) || version != FormatVersion) return false;
-  if (!takeNumber(r, 2, keyLength) || keyLength != sizeof KeyPath - 1) return false;
-  char key[sizeof KeyPath - 1];
-  if (!take(r, key, keyLength) || std::memcmp(key, KeyPath, keyLength) != 0) return false;
-  uint32_t count = 0;
-  if (!takeNumber(r, 2, count)) return false;
-  std::vector<SettingsFileValue> parsed;
-  for (uint32_t v = 0; v < count; ++v) {
-    uint32_t nameLength = 0;
-    uint32_t dataLength = 0;
-    SettingsFileValue value;
-    if (!takeNumber(r, 1, nameLength) || nameLength == 0) return false;
-    value.name.resize(nameLength);
-    if (!take(r, value.name.data(), nameLength)) return false;
-    if (!takeNumber(r, 4, value.type) || !takeNumber(r, 4, dataLength)) return false;
-    if (dataLength > r.left) return false;
-    value.data.resize(dataLength);
-    take(r, value.data.data(), dataLength);
-    parsed.push_back(std::move(value));
-  }
-  if (r.left != 0) return false;
-  values = std::move(parsed);
-  return true;
-}
-
 std::vector<uint8_t> encodeSettingsFile(const std::vector<SettingsFileValue>& values) {
   std::vector<uint8_t> out;
   putBytes(out, Magic, 4);
@@ -197,7 +166,7 @@ void openFile(void* context) {
   if (!file.isOpen) return;
   std::vector<uint8_t> bytes;
   // A missing or damaged file is an empty store; the next save replaces it.
-  if (!readWholeFile(file.path, bytes) || !parseSettingsFile(bytes, file.values)) file.values.clear();
+  if (!readWholeFile(file.path, bytes) || !decodeSettingsFile(bytes, file.values)) file.values.clear();
 }
 
 bool readFileValue(void* context, const char* name, void* buffer, uint32_t capacity, uint32_t* length) {
@@ -234,6 +203,37 @@ void closeFile(void* context) {
 }
 
 }  // namespace
+
+bool decodeSettingsFile(const std::vector<uint8_t>& bytes, std::vector<SettingsFileValue>& values) {
+  ByteReader r{bytes.data(), bytes.size()};
+  char magic[4];
+  uint32_t version = 0;
+  uint32_t keyLength = 0;
+  if (!take(r, magic, 4) || std::memcmp(magic, Magic, 4) != 0) return false;
+  if (!takeNumber(r, 2, version) || version != FormatVersion) return false;
+  if (!takeNumber(r, 2, keyLength) || keyLength != sizeof KeyPath - 1) return false;
+  char key[sizeof KeyPath - 1];
+  if (!take(r, key, keyLength) || std::memcmp(key, KeyPath, keyLength) != 0) return false;
+  uint32_t count = 0;
+  if (!takeNumber(r, 2, count)) return false;
+  std::vector<SettingsFileValue> parsed;
+  for (uint32_t v = 0; v < count; ++v) {
+    uint32_t nameLength = 0;
+    uint32_t dataLength = 0;
+    SettingsFileValue value;
+    if (!takeNumber(r, 1, nameLength) || nameLength == 0) return false;
+    value.name.resize(nameLength);
+    if (!take(r, value.name.data(), nameLength)) return false;
+    if (!takeNumber(r, 4, value.type) || !takeNumber(r, 4, dataLength)) return false;
+    if (dataLength > r.left) return false;
+    value.data.resize(dataLength);
+    take(r, value.data.data(), dataLength);
+    parsed.push_back(std::move(value));
+  }
+  if (r.left != 0) return false;
+  values = std::move(parsed);
+  return true;
+}
 
 SettingsStore fileSettingsStore(SettingsFile& file) {
   return SettingsStore{&file, openFile, readFileValue, writeFileValue, closeFile};

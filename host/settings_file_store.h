@@ -36,6 +36,10 @@ struct SettingsFile {
   std::vector<SettingsFileValue> values;
 };
 
+// The values of a settings file's bytes; false, with `values` untouched, when
+// the bytes break the layout above.
+bool decodeSettingsFile(const std::vector<uint8_t>& bytes, std::vector<SettingsFileValue>& values);
+
 // A store over `file`; the record must outlive the store.
 SettingsStore fileSettingsStore(SettingsFile& file);
 
