@@ -2,7 +2,7 @@
 # `make run` builds the saver and runs it full screen under Wine.
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap native native-asan windows test test-native test-asan test-windows run clean
+.PHONY: all bootstrap native native-asan fuzz windows test test-native test-asan test-fuzz test-windows run clean
 
 all: native windows
 
@@ -17,6 +17,10 @@ native-asan: bootstrap
 	cmake --preset native-asan >/dev/null
 	cmake --build --preset native-asan -j $(JOBS)
 
+fuzz: bootstrap
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
 # The Windows end-to-end tests compare the screen with frames of the native vorlith-render, so the
 # native build comes first.
 windows: native
@@ -29,10 +33,14 @@ test-native: native
 test-asan: native-asan
 	ctest --preset native-asan -j $(JOBS)
 
+# Each fuzz target runs about 20 s over a copy of its seeds.
+test-fuzz: fuzz
+	ctest --preset fuzz -j $(JOBS)
+
 test-windows: windows
 	ctest --preset windows -j $(JOBS)
 
-test: test-native test-asan test-windows
+test: test-native test-asan test-fuzz test-windows
 
 run: windows
 	@tools/run-saver.sh
