@@ -3,19 +3,24 @@
 // zoom 40, c = (0.1, 0.15), iteration limits 255 and 32.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/kernels.h"
 #include "engine/lane_batch.h"
+#include "engine/render_pool.h"
 #include "engine/renderer.h"
 #include "engine/renderer_reference.h"
 #include "engine/view.h"
 #include "host/saver_settings.h"
 #include "tools/bench/baseline_pair.h"
+#include "tools/bench/peak_chains.h"
+#include "tools/bench/step_ops.h"
 
 namespace {
 
@@ -178,7 +183,107 @@ void kernelRows(benchmark::State& state, uint32_t model, uint32_t limit, KernelF
                                                    benchmark::Counter::kIsRate);
 }
 
+// A 4K frame of model 3 on T threads of one pool, and its speed-up over one
+// thread, measured earlier in the same run.
+constexpr uint32_t WideWidth = 3840;
+constexpr uint32_t WideHeight = 2160;
+double oneThreadFramesPerSecond = 0;
+
+void pooledFrame(benchmark::State& state, uint32_t threads) {
+  setUp(3, 255);
+  setupView(WideWidth, WideHeight);
+  RenderPool* pool = createRenderPool(threads);
+  if (pool == nullptr) {
+    state.SkipWithError("cannot start the threads");
+    return;
+  }
+  std::vector<uint8_t> pixels(static_cast<size_t>(WideWidth) * WideHeight);
+  std::vector<uint8_t> expected(pixels.size());
+  renderFrame(expected.data(), WideWidth, FrameCRe, FrameCIm);
+  renderFramePooled(*pool, pixels.data(), WideWidth, FrameCRe, FrameCIm);
+  if (pixels != expected) state.SkipWithError("pooled frame differs from the one-thread frame");
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    renderFramePooled(*pool, pixels.data(), WideWidth, FrameCRe, FrameCIm);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  destroyRenderPool(pool);
+  const double rate = static_cast<double>(state.iterations()) / seconds;
+  if (threads == 1) oneThreadFramesPerSecond = rate;
+  state.counters["frames/s"] = rate;
+  if (oneThreadFramesPerSecond > 0) {
+    state.counters["speed-up"] = rate / oneThreadFramesPerSecond;
+    state.counters["per-thread"] = rate / oneThreadFramesPerSecond / threads;
+  }
+  setupView(Width, Height);
+}
+
+// The rate of independent vector multiply and add chains, in vector
+// operations a second, and the lanes of one vector; measured here and now.
+struct PeakRate {
+  double opsPerSecond;
+  uint32_t lanes;
+};
+
+PeakRate measurePeak() {
+  static volatile float factors[2] = {1.0f, 0.0f};
+  const float f[2] = {factors[0], factors[1]};
+  const bool wide = kernelFormAvailable(KernelForm::Avx2);
+  auto run = [&](uint64_t rounds) { return wide ? runChains256(rounds, f) : runChains128(rounds, f); };
+  run(1 << 20);  // wakes the vector units up to speed
+  double best = 0;
+  for (int pass = 0; pass < 5; ++pass) {
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t ops = run(uint64_t{1} << 24);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (static_cast<double>(ops) / seconds > best) best = static_cast<double>(ops) / seconds;
+  }
+  return PeakRate{best, wide ? 8u : 4u};
+}
+
+// The auto path at 1024x768 against the bound of this processor: the peak rate
+// of vector chains times the lanes of a vector, over the operations one step
+// of the model needs.
+void boundShare(benchmark::State& state, uint32_t model, uint32_t limit) {
+  setUp(model, limit);
+  std::vector<uint8_t> pixels(Width * Height);
+  const uint64_t iterates = frameIterates(pixels);
+  const PeakRate peak = measurePeak();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double laneRate = static_cast<double>(iterates) * static_cast<double>(state.iterations()) / seconds;
+  const double bound = peak.opsPerSecond * peak.lanes / vectorOpsPerStep(model);
+  state.counters["lane-it/s"] = laneRate;
+  state.counters["peak vec-ops/s"] = peak.opsPerSecond;
+  state.counters["ops/step"] = vectorOpsPerStep(model);
+  state.counters["bound lane-it/s"] = bound;
+  state.counters["share"] = laneRate / bound;
+}
+
+uint32_t coreCount() {
+  const uint32_t n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
 void registerAll() {
+  for (uint32_t threads = 1; threads <= coreCount(); ++threads) {
+    benchmark::RegisterBenchmark(("threads/model:3/it:255/size:3840x2160/threads:" + std::to_string(threads)).c_str(),
+                                 pooledFrame, threads)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  for (uint32_t model = 0; model < 8; ++model) {
+    benchmark::RegisterBenchmark(("bound/model:" + std::to_string(model) + "/it:255").c_str(), boundShare, model,
+                                 255u)
+        ->Unit(benchmark::kMillisecond);
+  }
   for (uint32_t limit : limits) {
     for (uint32_t model = 0; model < 8; ++model) {
       const std::string tail = "/model:" + std::to_string(model) + "/it:" + std::to_string(limit);
@@ -215,6 +320,13 @@ void printUsage() {
       "                               recorded from a real frame\n"
       "  frame/model:M/it:L/form:F    renderFrame with lane kernel form F\n"
       "  rows/model:M/it:L/form:F     form F alone on every pixel, one batch per row\n"
+      "  threads/model:3/it:255/size:3840x2160/threads:T\n"
+      "                               renderFramePooled on T threads; speed-up and per-thread\n"
+      "                               against threads:1 of the same run\n"
+      "  bound/model:M/it:255         the auto path against this processor's bound: the peak\n"
+      "                               rate of independent vector multiply/add chains, measured\n"
+      "                               in the same run, times the lanes of a vector, over the\n"
+      "                               vector operations one step of the model needs\n"
       "Counters: frames/s, lane-it/s (iterates of the points computed).\n"
       "Forms offered by this processor:");
   for (KernelForm form : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {

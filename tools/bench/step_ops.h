@@ -1,0 +1,7 @@
+#pragma once
+// The vector operations one step of a model needs, counted by running the
+// lane recurrence itself over a number type that counts: its multiplies, adds
+// and subtracts, the squared magnitude and the escape compare.
+#include <cstdint>
+
+uint32_t vectorOpsPerStep(uint32_t model);
