@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config googletest libbenchmark-dev libpng-dev
+  libgif-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  clang libclang-rt-14-dev
   g++-mingw-w64-i686 wine wine32:i386
   xvfb xauth x11-apps imagemagick xdotool
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386

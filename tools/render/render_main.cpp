@@ -1,61 +1,45 @@
-// vorlith-render: sets the live settings, runs setupView and renderFrame as the
-// saver does, and writes the frame, its picture or its palette.
+// vorlith-render: sets the live settings (from the options or from a snapshot
+// file), runs setupView as the saver does, renders on a pool of threads, and
+// writes the frames as raw bytes, pictures, clips or a palette listing.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "engine/lane_batch.h"
-#include "engine/renderer.h"
+#include "engine/render_pool.h"
 #include "engine/view.h"
-#include "engine/view_setup.h"
 #include "gradient/gradient.h"
 #include "host/saver_settings.h"
+#include "tools/render/output_file.h"
 #include "tools/render/png_writer.h"
+#include "tools/render/progress.h"
+#include "tools/render/render_inputs.h"
 #include "tools/render/render_options.h"
+#include "tools/render/gif_writer.h"
+#include "tools/render/video_writer.h"
 
 namespace {
 
 constexpr int ExitWriteFailed = 1;
 constexpr int ExitBadInput = 2;
+// A still frame is rendered a band of rows at a time into about this much memory.
+constexpr size_t BandBytes = size_t{16} << 20;
 
-bool readGradient(const std::string& path, Gradient& gradient, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    error = "cannot open gradient file " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  unsigned char bytes[sizeof(Gradient) + 1];
-  const size_t n = std::fread(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
-  if (n != sizeof(Gradient)) {
-    error = "gradient file " + path + " holds " + std::to_string(n) + (n > sizeof(Gradient) ? "+" : "") +
-            " bytes; a gradient record is 2060 bytes";
-    return false;
-  }
-  std::memcpy(&gradient, bytes, sizeof(Gradient));
-  return true;
+int fail(int code, const std::string& message) {
+  std::fprintf(stderr, "vorlith-render: %s\n", message.c_str());
+  return code;
 }
 
-void setUpEngine(const RenderOptions& o) {
-  settings.model = o.model;
-  settings.it = o.it;
-  settings.zoom = o.zoom;
-  switch (o.kernel) {
-    case KernelChoice::Auto: setupView(o.width, o.height); break;
-    case KernelChoice::Pair: setupViewWithCapability(o.width, o.height, true); break;
-    case KernelChoice::Scalar: setupViewWithCapability(o.width, o.height, false); break;
-  }
+// An interrupted run leaves no partial file behind.
+extern "C" void onTerminatingSignal(int signal) {
+  discardOpenOutputsOnSignal();
+  std::_Exit(128 + signal);
 }
 
-void renderFrames(const RenderOptions& o, std::vector<uint8_t>& pixels, uint32_t pitch) {
-  ParameterPath path = engineState.path;
-  seedParameterPath(path, o.seed);
-  for (uint32_t f = 0; f < o.frames; ++f) {
-    JuliaParameter c{o.cRe, o.cIm};
-    if (!o.fixedC) c = parameterAt(path, static_cast<uint32_t>(static_cast<uint64_t>(f) * 1000 / 60));
-    renderFrame(pixels.data(), pitch, c.re, c.im);
-  }
+void catchTerminatingSignals() {
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, onTerminatingSignal);
 }
 
 // Entries 0..it from the gradient, the rest black.
@@ -64,32 +48,156 @@ void buildPalette(uint32_t* palette) {
   buildColorTable(palette, static_cast<int16_t>(settings.it), settings.cols1);
 }
 
-// Opens FILE or stdout for "-"; the caller closes with closeOutput.
-std::FILE* openOutput(const std::string& path) { return path == "-" ? stdout : std::fopen(path.c_str(), "wb"); }
-
-bool closeOutput(std::FILE* f, const std::string& path) {
-  if (path == "-") return std::fflush(f) == 0;
-  return std::fclose(f) == 0;
-}
-
-bool writeRaw(const std::string& path, const std::vector<uint8_t>& pixels) {
-  std::FILE* f = openOutput(path);
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
-  return closeOutput(f, path) && written;
-}
-
-bool writePng(const std::string& path, const std::vector<uint8_t>& pixels, const RenderOptions& o, uint32_t pitch,
-              const uint32_t* palette) {
-  std::FILE* f = openOutput(path);
-  if (f == nullptr) return false;
-  const bool written = writePalettePng(f, pixels.data(), o.width, o.height, pitch, palette);
-  return closeOutput(f, path) && written;
-}
-
 bool printPalette(const uint32_t* palette) {
   for (uint32_t i = 0; i <= settings.it; ++i) std::printf("0x%06X\n", palette[i]);
   return std::fflush(stdout) == 0;
+}
+
+// Every file the run writes, each under its temporary name until the end.
+struct Outputs {
+  OutputFile raw, png, gif, video;
+  PngWriter pngWriter;
+  GifWriter gifWriter;
+  VideoWriter videoWriter;
+  bool pngOpen = false, gifOpen = false, videoOpen = false;
+};
+
+void discardAll(Outputs& out) {
+  if (out.pngOpen) closePngWriter(out.pngWriter);
+  if (out.gifOpen) abandonGifWriter(out.gifWriter);
+  if (out.videoOpen) abandonVideoWriter(out.videoWriter);
+  out.pngOpen = out.gifOpen = out.videoOpen = false;
+  for (OutputFile* f : {&out.raw, &out.png, &out.gif, &out.video}) discardOutputFile(*f);
+}
+
+bool openAll(const RenderOptions& o, const uint32_t* palette, Outputs& out, std::string& error) {
+  if (!o.rawFile.empty() && !openOutputFile(out.raw, o.rawFile, error)) return false;
+  if (!o.pngFile.empty()) {
+    if (!openOutputFile(out.png, o.pngFile, error)) return false;
+    out.pngOpen = openPngWriter(out.pngWriter, out.png.stream, o.width, o.height, palette);
+    if (!out.pngOpen) {
+      error = "cannot start the picture " + o.pngFile;
+      return false;
+    }
+  }
+  const uint32_t fps = framesPerSecond(o);
+  if (!o.gifFile.empty()) {
+    // The writers open the file by name themselves: the temporary one.
+    if (!openOutputFile(out.gif, o.gifFile, error)) return false;
+    std::fclose(out.gif.stream);
+    out.gif.stream = nullptr;
+    out.gifOpen = openGifWriter(out.gifWriter, out.gif.temporary, o.width, o.height, palette, fps, error);
+    if (!out.gifOpen) {
+      error = "cannot write " + o.gifFile + ": " + error;
+      return false;
+    }
+  }
+  if (!o.videoFile.empty()) {
+    if (!openOutputFile(out.video, o.videoFile, error)) return false;
+    std::fclose(out.video.stream);
+    out.video.stream = nullptr;
+    out.videoOpen = openVideoWriter(out.videoWriter, out.video.temporary, o.width, o.height, fps, error);
+    if (!out.videoOpen) {
+      error = "cannot write " + o.videoFile + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Rows of the last frame, in order, to the raw file and the picture.
+bool writeStillRows(Outputs& out, const uint8_t* rows, uint32_t pitch, uint32_t count, std::string& error) {
+  const size_t bytes = static_cast<size_t>(pitch) * count;
+  if (out.raw.stream != nullptr && std::fwrite(rows, 1, bytes, out.raw.stream) != bytes) {
+    error = "cannot write " + out.raw.path;
+    return false;
+  }
+  if (out.pngOpen && !writePngRows(out.pngWriter, rows, pitch, count)) {
+    error = "cannot write " + out.png.path;
+    return false;
+  }
+  return true;
+}
+
+bool commitAll(Outputs& out, std::string& error) {
+  if (out.pngOpen) {
+    out.pngOpen = false;
+    if (!closePngWriter(out.pngWriter)) {
+      error = "cannot write " + out.png.path;
+      return false;
+    }
+  }
+  if (out.gifOpen) {
+    out.gifOpen = false;
+    if (!closeGifWriter(out.gifWriter, error)) {
+      error = "cannot write " + out.gif.path + ": " + error;
+      return false;
+    }
+  }
+  if (out.videoOpen) {
+    out.videoOpen = false;
+    if (!closeVideoWriter(out.videoWriter, error)) {
+      error = "cannot write " + out.video.path + ": " + error;
+      return false;
+    }
+  }
+  for (OutputFile* f : {&out.raw, &out.png, &out.gif, &out.video}) {
+    if (!f->path.empty() && !commitOutputFile(*f, error)) return false;
+  }
+  return true;
+}
+
+// Every frame, whole, into the clips; the last one also to the still outputs.
+bool renderClip(const RenderOptions& o, const RenderInputs& in, RenderPool& pool, const uint32_t* palette,
+                Outputs& out, std::string& error) {
+  const uint32_t pitch = (o.width + 3) / 4 * 4;
+  std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * o.height);
+  Progress progress;
+  startProgress(progress, o.quiet, "frames", o.frames);
+  for (uint32_t f = 0; f < o.frames; ++f) {
+    const JuliaParameter c = frameParameter(o, in, f);
+    renderFramePooled(pool, pixels.data(), pitch, c.re, c.im);
+    if (out.gifOpen && !writeGifFrame(out.gifWriter, pixels.data(), pitch, error)) {
+      error = "cannot write " + out.gif.path + ": " + error;
+      return false;
+    }
+    if (out.videoOpen && !writeVideoFrame(out.videoWriter, pixels.data(), pitch, palette, error)) {
+      error = "cannot write " + out.video.path + ": " + error;
+      return false;
+    }
+    advanceProgress(progress, f + 1);
+  }
+  endProgress(progress);
+  return writeStillRows(out, pixels.data(), pitch, o.height, error);
+}
+
+// The last frame alone (no frame depends on another), a band of rows at a
+// time, so a frame of any size takes bounded memory.
+bool renderStill(const RenderOptions& o, const RenderInputs& in, RenderPool& pool, Outputs& out,
+                 std::string& error) {
+  const uint32_t pitch = (o.width + 3) / 4 * 4;
+  size_t band = BandBytes / pitch;
+  if (band >= o.height) band = o.height;
+  band = band < 2 ? 2 : band & ~size_t{1};
+  const uint32_t bandRows = static_cast<uint32_t>(band);
+  std::vector<uint8_t> rows(static_cast<size_t>(pitch) * (bandRows + 1));
+  const JuliaParameter c = frameParameter(o, in, o.frames - 1);
+  Progress progress;
+  startProgress(progress, o.quiet || bandRows >= o.height, "rows", o.height);
+  for (uint32_t first = 0; first < o.height; first += bandRows) {
+    renderRowsPooled(pool, rows.data(), pitch, c.re, c.im, first, frameBandRows(o.height, first, bandRows));
+    const uint32_t keep = o.height - first < bandRows ? o.height - first : bandRows;
+    if (!writeStillRows(out, rows.data(), pitch, keep, error)) return false;
+    advanceProgress(progress, first + keep);
+  }
+  endProgress(progress);
+  return true;
+}
+
+uint32_t threadCount(const RenderOptions& o) {
+  if (o.threads != 0) return o.threads;
+  const uint32_t cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores;
 }
 
 }  // namespace
@@ -105,30 +213,40 @@ int main(int argc, char** argv) {
     std::fputs(renderUsage, stdout);
     return 0;
   }
-  settings = SaverSettings{};
-  if (!o.gradientFile.empty() && !readGradient(o.gradientFile, settings.cols1, error)) {
-    std::fprintf(stderr, "vorlith-render: %s\n", error.c_str());
-    return ExitBadInput;
-  }
-
-  setUpEngine(o);
-  const uint32_t pitch = (o.width + 3) / 4 * 4;
-  std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * o.height);
-  renderFrames(o, pixels, pitch);
+  RenderInputs in;
+  if (!loadRenderInputs(o, in, error)) return fail(ExitBadInput, error);
+  applyRenderInputs(o, in);
   uint32_t palette[256];
   buildPalette(palette);
 
-  if (!o.rawFile.empty() && !writeRaw(o.rawFile, pixels)) {
-    std::fprintf(stderr, "vorlith-render: cannot write %s\n", o.rawFile.c_str());
-    return ExitWriteFailed;
+  RenderPool* pool = createRenderPool(threadCount(o));
+  if (pool == nullptr) pool = createRenderPool(1);
+  if (pool == nullptr) return fail(ExitWriteFailed, "out of memory");
+
+  catchTerminatingSignals();
+  Outputs out;
+  int code = 0;
+  if (!openAll(o, palette, out, error)) {
+    code = ExitBadInput;
+  } else {
+    const bool clip = out.gifOpen || out.videoOpen;
+    bool ok = true;
+    if (clip) {
+      ok = renderClip(o, in, *pool, palette, out, error);
+    } else if (!out.raw.path.empty() || out.pngOpen) {
+      ok = renderStill(o, in, *pool, out, error);
+    }
+    if (!ok || !commitAll(out, error)) {
+      code = ExitWriteFailed;
+    } else if (o.palette && !printPalette(palette)) {
+      error = "cannot write the palette";
+      code = ExitWriteFailed;
+    }
   }
-  if (!o.pngFile.empty() && !writePng(o.pngFile, pixels, o, pitch, palette)) {
-    std::fprintf(stderr, "vorlith-render: cannot write %s\n", o.pngFile.c_str());
-    return ExitWriteFailed;
+  if (code != 0) {
+    discardAll(out);
+    fail(code, error);
   }
-  if (o.palette && !printPalette(palette)) {
-    std::fprintf(stderr, "vorlith-render: cannot write the palette\n");
-    return ExitWriteFailed;
-  }
-  return 0;
+  destroyRenderPool(pool);
+  return code;
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 
 const char* const renderUsage =
-    "usage: vorlith-render [options] (--raw FILE | --png FILE | --palette)...\n"
-    "Renders a frame of the Vorlith engine the way the saver does.\n"
+    "usage: vorlith-render [options] (--raw FILE | --png FILE | --gif FILE | --video FILE | --palette)...\n"
+    "Renders frames of the Vorlith engine the way the saver does.\n"
     "\n"
     "  --model M        fractal model 0..7 (default 3)\n"
     "  --it N           iteration limit 0..255 (default 32; 0 acts as 65536)\n"
@@ -16,16 +16,29 @@ const char* const renderUsage =
     "  --c RE,IM        the Julia parameter, rounded to f32; without it c follows\n"
     "                   the animation path with the default speeds and amplitudes\n"
     "  --seed S         start time of the path in ms, seeds its phases (default 0)\n"
-    "  --frames N       frames to render, frame f at T = f*1000/60 ms; the last is\n"
-    "                   written (default 1)\n"
+    "  --frames N       frames to render, frame f at T = f*1000/F ms; --gif and\n"
+    "                   --video hold them all, the other outputs the last (default 1)\n"
+    "  --fps F          frames per second F, 1..1000 (default 30 with --gif or\n"
+    "                   --video, else 60)\n"
+    "  --snapshot FILE  the frame of a snapshot file (scrN.kwv, saved with F12): its\n"
+    "                   c, model, limit, view and gradient; --size is the size of\n"
+    "                   the screen it was taken on, or larger for a finer picture\n"
+    "                   of the same region\n"
+    "  --threads N      threads to render with, 1..1024 (default: every core); the\n"
+    "                   output does not depend on it\n"
     "  --kernel K       auto (what the saver picks here), pair (single precision,\n"
     "                   fastest form) or scalar (double iterate) (default auto)\n"
     "  --gradient FILE  a 2060-byte gradient record (default: black to white)\n"
     "  --raw FILE       H rows of P bytes, P = W rounded up to 4, row 0 first\n"
-    "  --png FILE       the frame through the palette\n"
+    "  --png FILE       the frame through the palette (8-bit palette PNG)\n"
+    "  --gif FILE       every frame, an animated GIF that loops forever; the\n"
+    "                   palette is its color table\n"
+    "  --video FILE     every frame, H.264 in MP4 (yuv420p); an odd width or\n"
+    "                   height is padded by one, repeating the last column or row\n"
     "  --palette        prints the it+1 palette entries as 0xRRGGBB, one a line\n"
+    "  --quiet          no progress bar (it shows only when stderr is a terminal)\n"
     "  --help           this text\n"
-    "FILE '-' is standard output.\n";
+    "FILE '-' is standard output (--raw, --png). Files are written whole or not at all.\n";
 
 namespace {
 
@@ -85,9 +98,15 @@ const char* expectedValue(const std::string& name) {
   if (name == "--c") return "RE,IM, two finite decimals";
   if (name == "--seed") return "0..4294967295";
   if (name == "--frames") return "1..1000000";
+  if (name == "--fps") return "1..1000";
+  if (name == "--threads") return "1..1024";
   if (name == "--kernel") return "auto, pair or scalar";
+  if (name == "--gif" || name == "--video") return "a file name; these cannot go to standard output";
   return "a file name";
 }
+
+// Options whose values a snapshot gives; naming them beside it is a mistake.
+const char* const snapshotSets[] = {"--model", "--it", "--zoom", "--c", "--seed"};
 
 // One option with its value; false with a message on bad input.
 bool applyOption(const std::string& name, const char* value, RenderOptions& o, std::string& error) {
@@ -107,6 +126,10 @@ bool applyOption(const std::string& name, const char* value, RenderOptions& o, s
     ok = parseUnsigned(value, 0xFFFFFFFFu, o.seed);
   } else if (name == "--frames") {
     ok = parseUnsigned(value, MaxRenderFrames, o.frames) && o.frames >= 1;
+  } else if (name == "--fps") {
+    ok = parseUnsigned(value, MaxRenderFps, o.fps) && o.fps >= 1;
+  } else if (name == "--threads") {
+    ok = parseUnsigned(value, MaxRenderThreads, o.threads) && o.threads >= 1;
   } else if (name == "--kernel") {
     ok = parseKernel(value, o.kernel);
   } else if (name == "--gradient") {
@@ -118,14 +141,25 @@ bool applyOption(const std::string& name, const char* value, RenderOptions& o, s
   } else if (name == "--png") {
     o.pngFile = value;
     ok = !o.pngFile.empty();
+  } else if (name == "--gif") {
+    o.gifFile = value;
+    ok = !o.gifFile.empty() && o.gifFile != "-";
+  } else if (name == "--video") {
+    o.videoFile = value;
+    ok = !o.videoFile.empty() && o.videoFile != "-";
+  } else if (name == "--snapshot") {
+    o.snapshotFile = value;
+    ok = !o.snapshotFile.empty();
   }
   if (!ok) error = "bad value for " + name + ": '" + value + "' (expected " + expectedValue(name) + ")";
   return ok;
 }
 
 bool takesValue(const std::string& name) {
-  static const char* const names[] = {"--model", "--it",     "--zoom", "--size", "--c",   "--seed",
-                                      "--frames", "--kernel", "--gradient", "--raw", "--png"};
+  static const char* const names[] = {"--model",  "--it",       "--zoom", "--size",  "--c",
+                                      "--seed",   "--frames",   "--fps",  "--threads", "--kernel",
+                                      "--gradient", "--snapshot", "--raw", "--png",   "--gif",
+                                      "--video"};
   for (const char* n : names) {
     if (name == n) return true;
   }
@@ -134,7 +168,13 @@ bool takesValue(const std::string& name) {
 
 }  // namespace
 
+uint32_t framesPerSecond(const RenderOptions& o) {
+  if (o.fps != 0) return o.fps;
+  return o.gifFile.empty() && o.videoFile.empty() ? 60 : 30;
+}
+
 bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
+  std::string setByHand;  // the last option given that a snapshot would set
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
     const char* value = nullptr;
@@ -145,12 +185,12 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& er
       name.resize(equals);
       value = inlineValue.c_str();
     }
-    if (name == "--help" || name == "--palette") {
+    if (name == "--help" || name == "--palette" || name == "--quiet") {
       if (value != nullptr) {
         error = name + " takes no value";
         return false;
       }
-      (name == "--help" ? o.help : o.palette) = true;
+      (name == "--help" ? o.help : name == "--palette" ? o.palette : o.quiet) = true;
       continue;
     }
     if (!takesValue(name)) {
@@ -165,10 +205,18 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& er
       value = argv[++i];
     }
     if (!applyOption(name, value, o, error)) return false;
+    for (const char* set : snapshotSets) {
+      if (name == set) setByHand = name;
+    }
+    if (name == "--size") o.sizeGiven = true;
   }
   if (o.help) return true;
-  if (o.rawFile.empty() && o.pngFile.empty() && !o.palette) {
-    error = "nothing to write: give --raw, --png or --palette";
+  if (o.rawFile.empty() && o.pngFile.empty() && o.gifFile.empty() && o.videoFile.empty() && !o.palette) {
+    error = "nothing to write: give --raw, --png, --gif, --video or --palette";
+    return false;
+  }
+  if (!o.snapshotFile.empty() && !setByHand.empty()) {
+    error = setByHand + " cannot be combined with --snapshot, which sets c, the model, the limit and the view";
     return false;
   }
   const int toStdout = (o.rawFile == "-") + (o.pngFile == "-") + (o.palette ? 1 : 0);

@@ -17,15 +17,27 @@ struct RenderOptions {
   uint32_t seed = 0;
   KernelChoice kernel = KernelChoice::Auto;
   uint32_t frames = 1;
-  std::string gradientFile;  // empty: the default gradient
+  uint32_t fps = 0;          // 0: 30 where a clip is written, else 60
+  uint32_t threads = 0;      // 0: every core
+  std::string gradientFile;  // empty: the default gradient (or the snapshot's)
+  std::string snapshotFile;  // empty: the frame comes from the options
   std::string rawFile;       // empty: not written; "-": stdout
   std::string pngFile;
+  std::string gifFile;
+  std::string videoFile;
   bool palette = false;
+  bool quiet = false;
   bool help = false;
+  bool sizeGiven = false;
 };
+
+// Frames per second that place the frames in time.
+uint32_t framesPerSecond(const RenderOptions& o);
 
 constexpr uint32_t MaxRenderSide = 16384;
 constexpr uint32_t MaxRenderFrames = 1000000;
+constexpr uint32_t MaxRenderFps = 1000;
+constexpr uint32_t MaxRenderThreads = 1024;
 
 // Fills `options` from argv; false with a message in `error` on bad input.
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);

@@ -1,0 +1,39 @@
+#pragma once
+// An animated GIF of palette frames, written one frame at a time through giflib.
+//
+// The palette is the file's global color table and every frame is a full-size image of its
+// indices, so nothing is quantized. The clip loops forever. Frame f is shown from
+// T = f*1000/fps ms: GIF delays are whole centiseconds, so frame f lasts
+// round(100*(f+1)/fps) - round(100*f/fps) cs and the clip keeps its total length. Most players
+// show delays below 2 cs as 10 cs, so above 50 fps a GIF plays slower than it should.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct GifFileType;
+
+struct GifWriter {
+  GifFileType* gif = nullptr;
+  std::FILE* file = nullptr;  // ours: giflib writes through a callback
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t fps = 0;
+  uint32_t frames = 0;       // frames written so far
+  std::vector<uint8_t> row;  // giflib masks the row it is given in place, so it gets a copy
+};
+
+// Creates `path` (truncating) for width x height frames (1..65535 each) shown at `fps` (>= 1);
+// palette: 256 colors 0x00RRGGBB. False with a one-line reason in `error`; nothing is left open,
+// though the file may have been created.
+bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32_t height, const uint32_t palette[256],
+                   uint32_t fps, std::string& error);
+
+// pixels: height rows of `pitch` bytes, row 0 the top one; the first `width` of each are shown.
+bool writeGifFrame(GifWriter& w, const uint8_t* pixels, uint32_t pitch, std::string& error);
+
+// Finishes the file and releases everything; false when the file could not be completed.
+bool closeGifWriter(GifWriter& w, std::string& error);
+
+// Releases everything after a failure without finishing (the caller deletes the file).
+void abandonGifWriter(GifWriter& w);

@@ -1,0 +1,97 @@
+#include "tools/render/render_inputs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/view_setup.h"
+#include "gradient/gradient_file.h"
+#include "host/saver_settings.h"
+#include "host/snapshot_record.h"
+
+namespace {
+
+// Reads at most `limit` bytes and says whether there were more.
+bool readSmallFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, bool& longer,
+                   std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bytes.resize(limit + 1);
+  const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    error = "cannot read " + path;
+    return false;
+  }
+  longer = n > limit;
+  bytes.resize(n > limit ? limit : n);
+  return true;
+}
+
+}  // namespace
+
+bool loadRenderInputs(const RenderOptions& o, RenderInputs& in, std::string& error) {
+  std::vector<uint8_t> bytes;
+  bool longer = false;
+  if (!o.gradientFile.empty()) {
+    if (!readSmallFile(o.gradientFile, sizeof(Gradient), bytes, longer, error)) return false;
+    if (longer) {
+      error = "gradient file " + o.gradientFile + " holds more than 2060 bytes; a gradient record is 2060 bytes";
+      return false;
+    }
+    std::string why;
+    if (!readGradientRecord(bytes.data(), bytes.size(), in.gradient, why)) {
+      error = "gradient file " + o.gradientFile + " " + why;
+      return false;
+    }
+    in.hasGradient = true;
+  }
+  if (!o.snapshotFile.empty()) {
+    if (!readSmallFile(o.snapshotFile, SnapshotMaxSize, bytes, longer, error)) return false;
+    if (longer) {
+      error = o.snapshotFile + " is not a snapshot: longer than any snapshot file";
+      return false;
+    }
+    std::string why;
+    if (!readSnapshotRecord(bytes.data(), bytes.size(), in.snapshot, why)) {
+      error = o.snapshotFile + " is not a snapshot: " + why;
+      return false;
+    }
+    in.hasSnapshot = true;
+  }
+  return true;
+}
+
+void applyRenderInputs(const RenderOptions& o, const RenderInputs& in) {
+  settings = SaverSettings{};
+  settings.model = o.model;
+  settings.it = o.it;
+  settings.zoom = o.zoom;
+  if (in.hasSnapshot) {
+    settings.model = in.snapshot.model;
+    settings.it = in.snapshot.it;
+    settings.cols1 = in.snapshot.gradient;
+  }
+  if (in.hasGradient) settings.cols1 = in.gradient;
+  switch (o.kernel) {
+    case KernelChoice::Auto: setupView(o.width, o.height); break;
+    case KernelChoice::Pair: setupViewWithCapability(o.width, o.height, true); break;
+    case KernelChoice::Scalar: setupViewWithCapability(o.width, o.height, false); break;
+  }
+  if (in.hasSnapshot) {
+    setViewRectangle(in.snapshot.xMin, in.snapshot.xMax, in.snapshot.yMin, in.snapshot.yMax);
+  }
+}
+
+JuliaParameter frameParameter(const RenderOptions& o, const RenderInputs& in, uint32_t f) {
+  if (in.hasSnapshot) return JuliaParameter{in.snapshot.cRe, in.snapshot.cIm};
+  if (o.fixedC) return JuliaParameter{o.cRe, o.cIm};
+  ParameterPath path = engineState.path;
+  seedParameterPath(path, o.seed);
+  return parameterAt(path, static_cast<uint32_t>(static_cast<uint64_t>(f) * 1000 / framesPerSecond(o)));
+}

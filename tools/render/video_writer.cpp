@@ -1,0 +1,216 @@
+#include "tools/render/video_writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t MaxVideoSide = 16384;
+
+std::string avError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+void release(VideoWriter& w) {
+  sws_freeContext(w.scaler);
+  av_packet_free(&w.packet);
+  av_frame_free(&w.frame);
+  avcodec_free_context(&w.codec);
+  if (w.format != nullptr) {
+    avio_closep(&w.format->pb);
+    avformat_free_context(w.format);  // frees the stream as well
+  }
+  w = VideoWriter{};
+}
+
+bool fail(VideoWriter& w, std::string& error, std::string reason) {
+  error = std::move(reason);
+  release(w);
+  return false;
+}
+
+bool takesYuv420p(const AVCodec* encoder) {
+  if (encoder->pix_fmts == nullptr) return true;  // the encoder does not say; let opening decide
+  for (const AVPixelFormat* f = encoder->pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
+    if (*f == AV_PIX_FMT_YUV420P) return true;
+  }
+  return false;
+}
+
+// Hands every packet the encoder has ready to the muxer.
+bool writePackets(VideoWriter& w, std::string& error) {
+  for (;;) {
+    int result = avcodec_receive_packet(w.codec, w.packet);
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
+    if (result < 0) {
+      error = "cannot encode the video: " + avError(result);
+      return false;
+    }
+    // Every frame lasts one tick; without it the muxer guesses the last frame's duration.
+    if (w.packet->duration == 0) w.packet->duration = 1;
+    av_packet_rescale_ts(w.packet, w.codec->time_base, w.stream->time_base);
+    w.packet->stream_index = w.stream->index;
+    result = av_interleaved_write_frame(w.format, w.packet);
+    av_packet_unref(w.packet);
+    if (result < 0) {
+      error = "cannot write the video: " + avError(result);
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, uint32_t height, uint32_t fps,
+                     std::string& error) {
+  w = VideoWriter{};
+  if (width == 0 || height == 0 || width > MaxVideoSide || height > MaxVideoSide) {
+    error = "a video frame is 1..16384 pixels a side, not " + std::to_string(width) + "x" + std::to_string(height);
+    return false;
+  }
+  if (fps == 0) {
+    error = "a video needs at least 1 frame a second";
+    return false;
+  }
+  // The encoder and the muxer report progress and statistics at the info level.
+  av_log_set_level(AV_LOG_ERROR);
+
+  const int paddedWidth = static_cast<int>(width + (width & 1));
+  const int paddedHeight = static_cast<int>(height + (height & 1));
+  const AVRational timeBase{1, static_cast<int>(fps)};
+
+  // By name: the file name's extension need not say MP4.
+  int result = avformat_alloc_output_context2(&w.format, nullptr, "mp4", path.c_str());
+  if (result < 0 || w.format == nullptr) return fail(w, error, "cannot set up an MP4 file: " + avError(result));
+  result = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE);
+  if (result < 0) return fail(w, error, "cannot create " + path + ": " + avError(result));
+
+  const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+  const bool x264 = encoder != nullptr;
+  if (!x264) encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
+  if (encoder == nullptr) return fail(w, error, "this FFmpeg has no H.264 encoder");
+  if (!takesYuv420p(encoder))
+    return fail(w, error, std::string("the H.264 encoder ") + encoder->name + " does not take yuv420p");
+
+  w.stream = avformat_new_stream(w.format, nullptr);
+  w.codec = avcodec_alloc_context3(encoder);
+  w.frame = av_frame_alloc();
+  w.packet = av_packet_alloc();
+  if (w.stream == nullptr || w.codec == nullptr || w.frame == nullptr || w.packet == nullptr) {
+    return fail(w, error, "cannot set up the video: out of memory");
+  }
+  AVCodecContext* c = w.codec;
+  c->width = paddedWidth;
+  c->height = paddedHeight;
+  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  c->time_base = timeBase;
+  c->framerate = AVRational{static_cast<int>(fps), 1};
+  c->sample_aspect_ratio = AVRational{1, 1};
+  // What swscale produces by default; players guess otherwise, often BT.709 for large frames.
+  c->colorspace = AVCOL_SPC_SMPTE170M;
+  c->color_range = AVCOL_RANGE_MPEG;
+  if (w.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (x264) {
+    result = av_opt_set(c->priv_data, "crf", "18", 0);
+    if (result < 0) return fail(w, error, "cannot set the quality of libx264: " + avError(result));
+  } else {
+    // Other encoders default to a low bit rate; about a quarter bit a pixel keeps detail.
+    c->bit_rate = static_cast<int64_t>(paddedWidth) * paddedHeight * fps / 4;
+  }
+  result = avcodec_open2(c, encoder, nullptr);
+  if (result < 0)
+    return fail(w, error, std::string("cannot open the H.264 encoder ") + encoder->name + ": " + avError(result));
+  result = avcodec_parameters_from_context(w.stream->codecpar, c);
+  if (result < 0) return fail(w, error, "cannot set up the video stream: " + avError(result));
+  w.stream->time_base = timeBase;
+  w.stream->avg_frame_rate = c->framerate;
+
+  w.frame->format = AV_PIX_FMT_YUV420P;
+  w.frame->width = paddedWidth;
+  w.frame->height = paddedHeight;
+  result = av_frame_get_buffer(w.frame, 0);
+  if (result < 0) return fail(w, error, "cannot set up the video: " + avError(result));
+  w.scaler = sws_getContext(paddedWidth, paddedHeight, AV_PIX_FMT_PAL8, paddedWidth, paddedHeight, AV_PIX_FMT_YUV420P,
+                            SWS_BICUBIC, nullptr, nullptr, nullptr);
+  if (w.scaler == nullptr) return fail(w, error, "cannot set up the palette conversion");
+
+  result = avformat_write_header(w.format, nullptr);
+  if (result < 0) return fail(w, error, "cannot write the MP4 header: " + avError(result));
+  w.width = width;
+  w.height = height;
+  if (width != static_cast<uint32_t>(paddedWidth) || height != static_cast<uint32_t>(paddedHeight)) {
+    w.padded.resize(static_cast<size_t>(paddedWidth) * paddedHeight);
+  }
+  return true;
+}
+
+bool writeVideoFrame(VideoWriter& w, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
+                     std::string& error) {
+  const int paddedWidth = w.frame->width;
+  const int paddedHeight = w.frame->height;
+  const uint8_t* indices = pixels;
+  int stride = static_cast<int>(pitch);
+  if (!w.padded.empty()) {
+    // An index copy, one byte a pixel: the last column and row repeated into the padding.
+    for (int y = 0; y < paddedHeight; ++y) {
+      const uint8_t* from = pixels + static_cast<size_t>(std::min<uint32_t>(y, w.height - 1)) * pitch;
+      uint8_t* to = w.padded.data() + static_cast<size_t>(y) * paddedWidth;
+      std::memcpy(to, from, w.width);
+      if (static_cast<uint32_t>(paddedWidth) > w.width) to[w.width] = from[w.width - 1];
+    }
+    indices = w.padded.data();
+    stride = paddedWidth;
+  }
+  // swscale reads the palette on every call, as 0xAARRGGBB words.
+  uint32_t colors[256];
+  for (int i = 0; i < 256; ++i) colors[i] = 0xFF000000u | palette[i];
+
+  // The encoder may still hold the previous picture.
+  int result = av_frame_make_writable(w.frame);
+  if (result < 0) {
+    error = "cannot encode the video: " + avError(result);
+    return false;
+  }
+  const uint8_t* const source[4] = {indices, reinterpret_cast<const uint8_t*>(colors), nullptr, nullptr};
+  const int sourceStride[4] = {stride, 0, 0, 0};
+  if (sws_scale(w.scaler, source, sourceStride, 0, paddedHeight, w.frame->data, w.frame->linesize) != paddedHeight) {
+    error = "cannot convert a frame to yuv420p";
+    return false;
+  }
+  w.frame->pts = w.frames;
+  result = avcodec_send_frame(w.codec, w.frame);
+  if (result < 0) {
+    error = "cannot encode the video: " + avError(result);
+    return false;
+  }
+  ++w.frames;
+  return writePackets(w, error);
+}
+
+bool closeVideoWriter(VideoWriter& w, std::string& error) {
+  const int drained = avcodec_send_frame(w.codec, nullptr);
+  if (drained < 0) return fail(w, error, "cannot finish the video: " + avError(drained));
+  if (!writePackets(w, error)) {
+    release(w);
+    return false;
+  }
+  int result = av_write_trailer(w.format);
+  if (result < 0) return fail(w, error, "cannot finish the MP4 file: " + avError(result));
+  // Closing flushes the last bytes, so its failure is the file's.
+  result = avio_closep(&w.format->pb);
+  if (result < 0) return fail(w, error, "cannot finish the MP4 file: " + avError(result));
+  release(w);
+  return true;
+}
+
+void abandonVideoWriter(VideoWriter& w) { release(w); }

@@ -1,0 +1,50 @@
+#pragma once
+// An H.264 video in MP4 of palette frames, written one frame at a time through FFmpeg.
+//
+// Frames go through swscale as 8-bit palette pictures straight into yuv420p (BT.601 matrix,
+// limited range, tagged so), at `fps` frames a second: time base 1/fps, frame f has pts f.
+// The encoder is libx264 at crf 18 where FFmpeg has it, else its default H.264 encoder.
+// yuv420p needs an even width and height: an odd width or height is padded by one, the last
+// column or row repeated, so a 37x21 clip is stored as 38x22.
+// Opening sets FFmpeg's log level to errors only, for the whole process.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+struct VideoWriter {
+  AVFormatContext* format = nullptr;
+  AVStream* stream = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVFrame* frame = nullptr;  // the encoder's yuv420p input, reused
+  AVPacket* packet = nullptr;
+  SwsContext* scaler = nullptr;
+  uint32_t width = 0;  // as given
+  uint32_t height = 0;
+  uint32_t frames = 0;          // frames sent so far
+  std::vector<uint8_t> padded;  // odd sizes only: the indices with the repeated column or row
+};
+
+// Creates `path` (truncating; always MP4, whatever its extension) for width x height frames
+// (1..16384 each) shown at `fps` (>= 1). False with a one-line reason in `error`; nothing is
+// left open, though the file may have been created.
+bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, uint32_t height, uint32_t fps,
+                     std::string& error);
+
+// pixels: height rows of `pitch` bytes, row 0 the top one; the first `width` of each are shown.
+// palette: 256 colors 0x00RRGGBB.
+bool writeVideoFrame(VideoWriter& w, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
+                     std::string& error);
+
+// Drains the encoder, writes the trailer and releases everything; false when the file could not
+// be completed.
+bool closeVideoWriter(VideoWriter& w, std::string& error);
+
+// Releases everything after a failure without finishing (the caller deletes the file).
+void abandonVideoWriter(VideoWriter& w);
