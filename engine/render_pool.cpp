@@ -3,7 +3,7 @@
 // computed rows of their own tile and of the first row of the tile below.
 // Threads take the next piece of work from one counter, so a thread that drew
 // cheap tiles takes more; a derived tile whose computed neighbours are still
-// being drawn waits for them, which is never longer than one tile.
+// being drawn is set aside until they are, and the thread goes on.
 #include "engine/render_pool.h"
 
 #include <atomic>
@@ -89,9 +89,15 @@ inline void pauseBriefly() {
 #endif
 }
 
-// Waits until the computed rows of tile t are drawn in this round.
-void awaitComputed(const RenderPool& p, uint32_t t) {
-  while (p.computedIn[t].load(std::memory_order_acquire) != p.round) pauseBriefly();
+bool computedNow(const RenderPool& p, uint32_t t) {
+  return p.computedIn[t].load(std::memory_order_acquire) == p.round;
+}
+
+// Whether the computed rows a tile's derived rows read are drawn: its own and
+// those of the tile below.
+bool derivedReady(const RenderPool& p, uint32_t t) {
+  const uint32_t tiles = p.grid.strips * p.grid.bands;
+  return computedNow(p, t) && (t + p.grid.strips >= tiles || computedNow(p, t + p.grid.strips));
 }
 
 void drawTile(RenderPool& p, uint32_t worker, uint32_t t, TilePass pass) {
@@ -106,12 +112,41 @@ void drawTile(RenderPool& p, uint32_t worker, uint32_t t, TilePass pass) {
   renderTile(p.window, *p.scratch[worker], pass, firstGroup, groups, rowBegin, rowEnd);
 }
 
+// Derived tiles a thread has taken but whose computed rows another thread is
+// still drawing (it may have been preempted): the thread goes on with other
+// work and comes back to them.
+constexpr uint32_t MaxDeferred = 32;
+
+struct Deferred {
+  uint32_t tile[MaxDeferred];
+  uint32_t count;
+};
+
+// Draws the deferred tiles that are ready; with `all`, waits for the rest.
+void drawDeferred(RenderPool& p, uint32_t worker, Deferred& d, bool all) {
+  while (d.count != 0) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < d.count; ++i) {
+      if (derivedReady(p, d.tile[i])) {
+        drawTile(p, worker, d.tile[i], TilePass::Derived);
+      } else {
+        d.tile[kept++] = d.tile[i];
+      }
+    }
+    d.count = kept;
+    if (!all) return;
+    if (kept != 0) pauseBriefly();
+  }
+}
+
 // Work 0 .. tiles - 1 are the computed rows of each tile, tiles .. 2 tiles - 1
 // their derived rows.
 void drawWork(void* context, uint32_t worker) {
   RenderPool& p = *static_cast<RenderPool*>(context);
   const TileGrid& g = p.grid;
   const uint32_t tiles = g.strips * g.bands;
+  Deferred deferred;
+  deferred.count = 0;
   for (uint32_t w = p.nextWork.fetch_add(1, std::memory_order_relaxed); w < 2 * tiles;
        w = p.nextWork.fetch_add(1, std::memory_order_relaxed)) {
     if (w < tiles) {
@@ -120,10 +155,15 @@ void drawWork(void* context, uint32_t worker) {
       continue;
     }
     const uint32_t t = w - tiles;
-    awaitComputed(p, t);
-    if (t + g.strips < tiles) awaitComputed(p, t + g.strips);
-    drawTile(p, worker, t, TilePass::Derived);
+    if (deferred.count != 0) drawDeferred(p, worker, deferred, false);
+    if (derivedReady(p, t)) {
+      drawTile(p, worker, t, TilePass::Derived);
+    } else {
+      if (deferred.count == MaxDeferred) drawDeferred(p, worker, deferred, true);
+      deferred.tile[deferred.count++] = t;
+    }
   }
+  drawDeferred(p, worker, deferred, true);
 }
 
 }  // namespace

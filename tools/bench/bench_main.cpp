@@ -3,6 +3,7 @@
 // zoom 40, c = (0.1, 0.15), iteration limits 255 and 32.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -188,6 +189,47 @@ void kernelRows(benchmark::State& state, uint32_t model, uint32_t limit, KernelF
 constexpr uint32_t WideWidth = 3840;
 constexpr uint32_t WideHeight = 2160;
 double oneThreadFramesPerSecond = 0;
+// The last side-by-side run, for the pooled run of as many threads after it.
+double sideBySideFramesPerSecond = 0;
+uint32_t sideBySideThreads = 0;
+
+// What T cores give at most: T threads rendering whole frames of their own
+// side by side, one thread each, for the same wall time. On a machine whose
+// cores are not all equally fast (shared hosts, boost clocks), this is the
+// pool's true ceiling.
+void sideBySideFrames(benchmark::State& state, uint32_t threads) {
+  setUp(3, 255);
+  setupView(WideWidth, WideHeight);
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> frames{0};
+  std::vector<std::thread> workers;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    frames = 0;
+    stop = false;
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t k = 0; k < threads; ++k) {
+      workers.emplace_back([&] {
+        std::vector<uint8_t> pixels(static_cast<size_t>(WideWidth) * WideHeight);
+        while (!stop.load()) {
+          renderFrame(pixels.data(), WideWidth, FrameCRe, FrameCIm);
+          frames.fetch_add(1);
+        }
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop = true;
+    for (std::thread& t : workers) t.join();
+    workers.clear();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  sideBySideFramesPerSecond = static_cast<double>(frames.load()) / (seconds / static_cast<double>(state.iterations()));
+  sideBySideThreads = threads;
+  state.counters["frames/s"] = sideBySideFramesPerSecond;
+  setupView(Width, Height);
+}
 
 void pooledFrame(benchmark::State& state, uint32_t threads) {
   setUp(3, 255);
@@ -217,6 +259,7 @@ void pooledFrame(benchmark::State& state, uint32_t threads) {
     state.counters["speed-up"] = rate / oneThreadFramesPerSecond;
     state.counters["per-thread"] = rate / oneThreadFramesPerSecond / threads;
   }
+  if (sideBySideThreads == threads) state.counters["of-side-by-side"] = rate / sideBySideFramesPerSecond;
   setupView(Width, Height);
 }
 
@@ -274,6 +317,11 @@ uint32_t coreCount() {
 
 void registerAll() {
   for (uint32_t threads = 1; threads <= coreCount(); ++threads) {
+    benchmark::RegisterBenchmark(("side-by-side/model:3/it:255/size:3840x2160/threads:" + std::to_string(threads)).c_str(),
+                                 sideBySideFrames, threads)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("threads/model:3/it:255/size:3840x2160/threads:" + std::to_string(threads)).c_str(),
                                  pooledFrame, threads)
         ->Unit(benchmark::kMillisecond)
@@ -322,7 +370,10 @@ void printUsage() {
       "  rows/model:M/it:L/form:F     form F alone on every pixel, one batch per row\n"
       "  threads/model:3/it:255/size:3840x2160/threads:T\n"
       "                               renderFramePooled on T threads; speed-up and per-thread\n"
-      "                               against threads:1 of the same run\n"
+      "                               against threads:1 of the same run, and against the\n"
+      "                               side-by-side run just before it\n"
+      "  side-by-side/.../threads:T   T threads rendering whole frames of their own at once:\n"
+      "                               what T cores give at most\n"
       "  bound/model:M/it:255         the auto path against this processor's bound: the peak\n"
       "                               rate of independent vector multiply/add chains, measured\n"
       "                               in the same run, times the lanes of a vector, over the\n"
