@@ -1,17 +1,15 @@
-// Tiles of a frame shared out among the pool's threads in one round: every
-// tile's computed rows first, then every tile's derived rows, which read the
-// computed rows of their own tile and of the first row of the tile below.
-// Threads take the next piece of work from one counter, so a thread that drew
-// cheap tiles takes more; a derived tile whose computed neighbours are still
-// being drawn is set aside until they are, and the thread goes on.
+// Tiles of a frame shared out among the pool's threads in one round. A tile
+// is a strip of columns over a band of rows; the thread that takes it draws
+// its computed rows and then its derived rows, which read those computed rows
+// only, but for the band's bottom row (the seam), which also reads the first
+// row of the band below and is drawn by whichever of the two tiles' threads
+// finishes second. Threads take the next tile from one counter, so a thread
+// that drew cheap tiles takes more, and no thread ever waits for another.
 #include "engine/render_pool.h"
 
 #include <atomic>
 #include <cstdint>
 #include <new>
-#if defined(__i386__) || defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "engine/renderer_tiles.h"
 #include "engine/view.h"
@@ -19,8 +17,8 @@
 
 namespace {
 
-// Tiles per thread and pass: enough that the last tiles, taken while the other
-// threads finish theirs, are a small part of the pass.
+// Tiles per thread: enough that the last tiles, taken while the other threads
+// finish theirs, are a small part of the frame.
 constexpr uint32_t TilesPerThread = 24;
 constexpr uint32_t MinBandRows = 8;
 // Strips of the widest frame (16384 pixels).
@@ -71,8 +69,10 @@ struct RenderPool {
   uint32_t threads;
   WorkerThreads* workers;
   RenderScratch** scratch;  // one per thread
-  // Per tile, the number of the last round whose computed rows it finished.
+  // Per tile, the number of the last round whose computed rows it finished,
+  // and of the last round whose seam below it was taken.
   std::atomic<uint32_t>* computedIn;
+  std::atomic<uint32_t>* seamIn;
   uint32_t capacity;
   // The frame being drawn, written before each round is shared out.
   FrameWindow window;
@@ -83,87 +83,58 @@ struct RenderPool {
 
 namespace {
 
-inline void pauseBriefly() {
-#if defined(__i386__) || defined(__x86_64__)
-  _mm_pause();
-#endif
-}
-
-bool computedNow(const RenderPool& p, uint32_t t) {
-  return p.computedIn[t].load(std::memory_order_acquire) == p.round;
-}
-
-// Whether the computed rows a tile's derived rows read are drawn: its own and
-// those of the tile below.
-bool derivedReady(const RenderPool& p, uint32_t t) {
-  const uint32_t tiles = p.grid.strips * p.grid.bands;
-  return computedNow(p, t) && (t + p.grid.strips >= tiles || computedNow(p, t + p.grid.strips));
-}
-
-void drawTile(RenderPool& p, uint32_t worker, uint32_t t, TilePass pass) {
+void drawTile(RenderPool& p, uint32_t worker, uint32_t t, TilePass pass, bool seamOnly) {
   const TileGrid& g = p.grid;
-  const uint32_t strip = t % g.strips;
-  const uint32_t band = t / g.strips;
+  // Strip by strip: a thread's next tile is mostly in the strip of its last,
+  // whose x values its scratch still holds.
+  const uint32_t strip = t / g.bands;
+  const uint32_t band = t % g.bands;
   const uint32_t firstGroup = strip * g.stripGroups;
   const uint32_t groups = g.groups - firstGroup < g.stripGroups ? g.groups - firstGroup : g.stripGroups;
   const uint32_t end = p.window.firstRow + p.window.rows;
   const uint32_t rowBegin = p.window.firstRow + band * g.bandRows;
   const uint32_t rowEnd = end - rowBegin < g.bandRows ? end : rowBegin + g.bandRows;
-  renderTile(p.window, *p.scratch[worker], pass, firstGroup, groups, rowBegin, rowEnd);
-}
-
-// Derived tiles a thread has taken but whose computed rows another thread is
-// still drawing (it may have been preempted): the thread goes on with other
-// work and comes back to them.
-constexpr uint32_t MaxDeferred = 32;
-
-struct Deferred {
-  uint32_t tile[MaxDeferred];
-  uint32_t count;
-};
-
-// Draws the deferred tiles that are ready; with `all`, waits for the rest.
-void drawDeferred(RenderPool& p, uint32_t worker, Deferred& d, bool all) {
-  while (d.count != 0) {
-    uint32_t kept = 0;
-    for (uint32_t i = 0; i < d.count; ++i) {
-      if (derivedReady(p, d.tile[i])) {
-        drawTile(p, worker, d.tile[i], TilePass::Derived);
-      } else {
-        d.tile[kept++] = d.tile[i];
-      }
-    }
-    d.count = kept;
-    if (!all) return;
-    if (kept != 0) pauseBriefly();
+  const bool lastBand = band + 1 == g.bands;
+  if (pass == TilePass::Computed) {
+    renderTile(p.window, *p.scratch[worker], TilePass::Computed, firstGroup, groups, rowBegin, rowEnd);
+  } else if (seamOnly) {
+    renderTile(p.window, *p.scratch[worker], TilePass::Derived, firstGroup, groups, rowEnd - 1, rowEnd);
+  } else {
+    // The band's bottom row reads the first row of the band below: it is the
+    // seam, drawn once both bands are computed.
+    renderTile(p.window, *p.scratch[worker], TilePass::Derived, firstGroup, groups, rowBegin,
+               lastBand ? rowEnd : rowEnd - 1);
   }
 }
 
-// Work 0 .. tiles - 1 are the computed rows of each tile, tiles .. 2 tiles - 1
-// their derived rows.
+// Draws the seam below tile t when both tiles around it are computed and no
+// other thread has taken it. Each of the two threads that finish those tiles
+// asks; the later one finds both done (the sequentially consistent order of
+// their stores and loads sees to that) and the claim lets only one draw it.
+void drawSeamIfReady(RenderPool& p, uint32_t worker, uint32_t t) {
+  if ((t + 1) % p.grid.bands == 0) return;  // the bottom band of a strip has none
+  if (p.computedIn[t].load() != p.round || p.computedIn[t + 1].load() != p.round) return;
+  uint32_t seen = p.seamIn[t].load();
+  if (seen == p.round || !p.seamIn[t].compare_exchange_strong(seen, p.round)) return;
+  drawTile(p, worker, t, TilePass::Derived, true);
+}
+
+// A tile's computed rows, then its derived rows but the seam at its bottom;
+// then the seams above and below it, where the tiles around them are done.
+// Derived rows read rows this thread has just written, which are still in its
+// cache; only a seam reads a row of another thread's.
 void drawWork(void* context, uint32_t worker) {
   RenderPool& p = *static_cast<RenderPool*>(context);
   const TileGrid& g = p.grid;
   const uint32_t tiles = g.strips * g.bands;
-  Deferred deferred;
-  deferred.count = 0;
-  for (uint32_t w = p.nextWork.fetch_add(1, std::memory_order_relaxed); w < 2 * tiles;
-       w = p.nextWork.fetch_add(1, std::memory_order_relaxed)) {
-    if (w < tiles) {
-      drawTile(p, worker, w, TilePass::Computed);
-      p.computedIn[w].store(p.round, std::memory_order_release);
-      continue;
-    }
-    const uint32_t t = w - tiles;
-    if (deferred.count != 0) drawDeferred(p, worker, deferred, false);
-    if (derivedReady(p, t)) {
-      drawTile(p, worker, t, TilePass::Derived);
-    } else {
-      if (deferred.count == MaxDeferred) drawDeferred(p, worker, deferred, true);
-      deferred.tile[deferred.count++] = t;
-    }
+  for (uint32_t t = p.nextWork.fetch_add(1, std::memory_order_relaxed); t < tiles;
+       t = p.nextWork.fetch_add(1, std::memory_order_relaxed)) {
+    drawTile(p, worker, t, TilePass::Computed, false);
+    drawTile(p, worker, t, TilePass::Derived, false);
+    p.computedIn[t].store(p.round);
+    if (t % g.bands != 0) drawSeamIfReady(p, worker, t - 1);
+    drawSeamIfReady(p, worker, t);
   }
-  drawDeferred(p, worker, deferred, true);
 }
 
 }  // namespace
@@ -176,8 +147,12 @@ RenderPool* createRenderPool(uint32_t threads) {
   p->scratch = new (std::nothrow) RenderScratch*[threads]();
   p->capacity = tileCapacity(threads);
   p->computedIn = new (std::nothrow) std::atomic<uint32_t>[p->capacity];
-  bool ok = p->scratch != nullptr && p->computedIn != nullptr;
-  for (uint32_t t = 0; ok && t < p->capacity; ++t) p->computedIn[t].store(0, std::memory_order_relaxed);
+  p->seamIn = new (std::nothrow) std::atomic<uint32_t>[p->capacity];
+  bool ok = p->scratch != nullptr && p->computedIn != nullptr && p->seamIn != nullptr;
+  for (uint32_t t = 0; ok && t < p->capacity; ++t) {
+    p->computedIn[t].store(0, std::memory_order_relaxed);
+    p->seamIn[t].store(0, std::memory_order_relaxed);
+  }
   for (uint32_t k = 0; ok && k < threads; ++k) {
     p->scratch[k] = newRenderScratch();
     ok = p->scratch[k] != nullptr;
@@ -199,6 +174,7 @@ void destroyRenderPool(RenderPool* p) {
   for (uint32_t k = 0; p->scratch != nullptr && k < p->threads; ++k) deleteRenderScratch(p->scratch[k]);
   delete[] p->scratch;
   delete[] p->computedIn;
+  delete[] p->seamIn;
   delete p;
 }
 
@@ -212,11 +188,19 @@ void renderRowsPooled(RenderPool& p, uint8_t* pixels, uint32_t pitch, float cRe,
   if (rows == 0) return;
   p.window = FrameWindow{pixels, pitch, cRe, cIm, firstRow, rows, currentPixelToZ()};
   p.grid = chooseGrid(engineState.width, rows, p.threads);
+  if (firstRow % 2 != 0) {
+    // Bands must start at computed rows; a window that does not is split in strips only.
+    p.grid.bandRows = (rows + 1) & ~1u;
+    p.grid.bands = 1;
+  }
   // Round numbers tell this round's finished tiles from older ones; 0 is
   // what a new pool's tiles hold.
   p.round = p.round == UINT32_MAX ? 1 : p.round + 1;
   if (p.round == 1) {
-    for (uint32_t t = 0; t < p.capacity; ++t) p.computedIn[t].store(0, std::memory_order_relaxed);
+    for (uint32_t t = 0; t < p.capacity; ++t) {
+      p.computedIn[t].store(0, std::memory_order_relaxed);
+      p.seamIn[t].store(0, std::memory_order_relaxed);
+    }
   }
   p.nextWork.store(0, std::memory_order_relaxed);
   if (p.workers == nullptr) {

@@ -73,6 +73,11 @@ struct Scratch {
   uint32_t tiledSlots;
   uint32_t stripGroups;
   bool cFilled;  // cRe and cIm hold some frame's c
+  // The strip whose x values firstX and secondX hold, and the view they came from.
+  bool xFilled;
+  uint32_t xFirstGroup;
+  double xMin;
+  float dx;
 };
 
 struct Frame {
@@ -447,12 +452,22 @@ float computedRowY(uint32_t r) {
 // The strip's x values and the frame's c, where the scratch does not hold them yet.
 void prepareStrip(const Frame& f, float cRe, float cIm, uint32_t firstGroup, uint32_t groups) {
   Scratch& s = f.scratch;
-  for (uint32_t j = 0; j < groups; ++j) {
-    const uint64_t col = 4 * static_cast<uint64_t>(firstGroup + j);
-    s.firstX[2 * j] = columnX(col);
-    s.firstX[2 * j + 1] = columnX(col + 2);
-    s.secondX[2 * j] = columnX(col + 1);
-    s.secondX[2 * j + 1] = columnX(col + 3);
+  const ViewWindow& view = engineState.view;
+  const bool sameX = s.xFilled && s.xFirstGroup == firstGroup && s.stripGroups >= groups &&
+                     std::memcmp(&s.xMin, &view.xMin, sizeof view.xMin) == 0 &&
+                     std::memcmp(&s.dx, &view.dx, sizeof view.dx) == 0;
+  if (!sameX) {
+    for (uint32_t j = 0; j < groups; ++j) {
+      const uint64_t col = 4 * static_cast<uint64_t>(firstGroup + j);
+      s.firstX[2 * j] = columnX(col);
+      s.firstX[2 * j + 1] = columnX(col + 2);
+      s.secondX[2 * j] = columnX(col + 1);
+      s.secondX[2 * j + 1] = columnX(col + 3);
+    }
+    s.xFilled = true;
+    s.xFirstGroup = firstGroup;
+    s.xMin = view.xMin;
+    s.dx = view.dx;
   }
   s.tiledSlots = 0;
   s.stripGroups = groups;
