@@ -11,6 +11,7 @@ add_library(vorlith_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preview_render.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snapshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/password_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dll_search.cpp)
 target_include_directories(vorlith_host PUBLIC ${CMAKE_SOURCE_DIR})

@@ -27,5 +27,8 @@ struct Resolution {
 constexpr int ResolutionCount = 8;
 extern const Resolution ResolutionTable[ResolutionCount];
 
+// `res` past the table: every monitor at its own desktop resolution, no mode change.
+constexpr uint32_t DesktopResolution = 8;
+
 // The live settings of the process.
 extern SaverSettings settings;

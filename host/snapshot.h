@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/view.h"
+
 // Names tried by one snapshot before it gives up on a drive full of taken names.
 constexpr uint32_t SnapshotNamesPerCall = 1000;
 
@@ -16,3 +18,20 @@ HANDLE createNextSnapshotFile(const char* nameFormat, uint32_t& counter, uint32_
 // The snapshot of the current model, view, iteration limit and gradient for c.
 // Called on the full-screen render thread; writes nothing when no file can be made.
 void writeSnapshot(float cRe, float cIm);
+
+// The frame that was on the screen when F12 asked for it.
+struct SnapshotFrame {
+  float cRe, cIm;
+  ViewWindow view;         // as set up for this frame's size
+  const uint8_t* pixels;   // palette indices, `pitch` bytes a row
+  uint32_t width, height, pitch;
+  bool bottomUp;           // row 0 (yMin) is the last row of `pixels`
+  const uint32_t* palette; // 256 colors 0x00RRGGBB, those above `it` black
+};
+
+// scrN.kwv (the bytes writeSnapshot writes, for frame.view) and the frame's
+// picture beside it: scrN.png, or scrN.bmp where the Windows Imaging
+// Component is missing; in C:\ where it can be written, else in the user's
+// Pictures\Vorlith folder. Never overwrites a file; writes nothing when
+// neither folder can be written.
+void saveSnapshot(const SnapshotFrame& frame);
