@@ -60,7 +60,8 @@ bool openOutputFile(OutputFile& f, const std::string& path, std::string& error) 
     return false;
   }
   // A hidden name beside the final one: the rename then stays on one file system.
-  std::string temporary = folderOf(path) + "/." + baseName(path) + ".partial-XXXXXX";
+  // Cut short so that a name at the file system's limit still leaves room.
+  std::string temporary = folderOf(path) + "/." + baseName(path).substr(0, 200) + ".partial-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);

@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
   RenderOptions o;
   std::string error;
   if (!parseRenderOptions(argc, argv, o, error)) {
-    std::fprintf(stderr, "vorlith-render: %s\n%s", error.c_str(), renderUsage);
+    std::fprintf(stderr, "vorlith-render: %s (see vorlith-render --help)\n", error.c_str());
     return ExitBadInput;
   }
   if (o.help) {

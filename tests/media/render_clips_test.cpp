@@ -1,0 +1,294 @@
+// vorlith-render's clips, decoded: the GIF holds every frame byte for byte,
+// with the palette as its color table, looping forever at the clip's rate; the
+// MP4 is H.264 of the padded size at the clip's rate, each frame close to the
+// still of the same frame through the palette.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gradient/gradient.h"
+#include "tests/engine/tool_run.h"
+
+namespace {
+
+// Red rising, blue falling and green apart from both, so a swapped channel shows.
+Gradient clipGradient() {
+  Gradient g{};
+  g.stopCount = 2;
+  g.interpolation = Linear;
+  g.startColor = 0x1030E0;
+  g.endColor = 0xF0C010;
+  g.stops[0] = GradientStop{0x40E060, 0.3f};
+  g.stops[1] = GradientStop{0xC02080, 0.7f};
+  return g;
+}
+
+const std::string& gradientFile() {
+  static const std::string path = [] {
+    const Gradient g = clipGradient();
+    const std::string p = tempPath("clip.gradient");
+    writeFile(p, std::string(reinterpret_cast<const char*>(&g), sizeof g));
+    return p;
+  }();
+  return path;
+}
+
+using Palette = std::array<uint32_t, 256>;
+
+// The --palette listing, padded with black.
+Palette paletteOf(const std::string& args) {
+  Palette palette{};
+  const ToolRun run = runTool(args + " --palette");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream in(run.out);
+  size_t i = 0;
+  for (std::string line; std::getline(in, line) && i < palette.size(); ++i) {
+    palette[i] = static_cast<uint32_t>(std::strtoul(line.c_str(), nullptr, 16));
+  }
+  return palette;
+}
+
+// Frame f of a clip at `fps`, as a still: the last of f + 1 frames.
+std::string stillFrame(const std::string& args, uint32_t fps, uint32_t f) {
+  const std::string raw = tempPath("still.raw");
+  std::remove(raw.c_str());
+  const ToolRun run =
+      runTool(args + " --fps " + std::to_string(fps) + " --frames " + std::to_string(f + 1) + " --raw " + raw);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return readFile(raw);
+}
+
+struct Clip {
+  const char* name;
+  std::string args;  // besides the rate and the frame count
+  uint32_t width, height, fps;
+  bool rateGiven;  // else the clip's default
+};
+
+std::string clipArgs(const Clip& c, uint32_t frames) {
+  return c.args + (c.rateGiven ? " --fps " + std::to_string(c.fps) : "") + " --frames " + std::to_string(frames);
+}
+
+// The NETSCAPE2.0 block and its loop sub-block, as DGifSlurp files them before the first image.
+bool loopsForever(const SavedImage& first) {
+  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+    const ExtensionBlock& app = first.ExtensionBlocks[i];
+    const ExtensionBlock& sub = first.ExtensionBlocks[i + 1];
+    if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
+        std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0) {
+      return sub.Function == CONTINUE_EXT_FUNC_CODE && sub.ByteCount == 3 && sub.Bytes[0] == 1 && sub.Bytes[1] == 0 &&
+             sub.Bytes[2] == 0;
+    }
+  }
+  return false;
+}
+
+// Centiseconds from the start of the clip to frame f, to the nearest.
+long frameStartCs(uint32_t f, uint32_t fps) { return std::lround(100.0 * f / fps); }
+
+const Clip gifClips[] = {
+    {"64x48 at 24 fps", "--size 64x48 --it 48 --gradient " + gradientFile(), 64, 48, 24, true},
+    {"37x21 at 30 fps", "--size 37x21 --model 5 --seed 99", 37, 21, 30, true},
+};
+
+TEST(RenderClipsTest, GifHoldsEveryFrameWithThePalette) {
+  constexpr uint32_t frames = 12;
+  for (const Clip& c : gifClips) {
+    SCOPED_TRACE(c.name);
+    const std::string gifPath = tempPath("clip.gif");
+    const std::string last = tempPath("last.raw");
+    const ToolRun run = runTool(clipArgs(c, frames) + " --gif " + gifPath + " --raw " + last);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    int code = 0;
+    GifFileType* gif = DGifOpenFileName(gifPath.c_str(), &code);
+    ASSERT_NE(gif, nullptr) << GifErrorString(code);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+    EXPECT_EQ(gif->SWidth, static_cast<int>(c.width));
+    EXPECT_EQ(gif->SHeight, static_cast<int>(c.height));
+    ASSERT_NE(gif->SColorMap, nullptr);
+    ASSERT_EQ(gif->SColorMap->ColorCount, 256);
+    const Palette palette = paletteOf(c.args);
+    for (int i = 0; i < 256; ++i) {
+      const GifColorType& color = gif->SColorMap->Colors[i];
+      EXPECT_EQ(static_cast<uint32_t>(color.Red << 16 | color.Green << 8 | color.Blue), palette[i]) << "entry " << i;
+    }
+    ASSERT_EQ(gif->ImageCount, static_cast<int>(frames));
+    EXPECT_TRUE(loopsForever(gif->SavedImages[0]));
+
+    const uint32_t pitch = rawPitch(c.width);
+    std::vector<std::string> stills;
+    for (uint32_t f = 0; f < frames; ++f) stills.push_back(stillFrame(c.args, c.fps, f));
+    ASSERT_NE(stills.front(), stills.back());  // the clip moves
+    EXPECT_TRUE(sameBytes(stills.back(), readFile(last), pitch));
+    long shown = 0;
+    for (uint32_t f = 0; f < frames; ++f) {
+      SCOPED_TRACE("frame " + std::to_string(f));
+      const SavedImage& image = gif->SavedImages[f];
+      ASSERT_EQ(image.ImageDesc.Width, static_cast<int>(c.width));
+      ASSERT_EQ(image.ImageDesc.Height, static_cast<int>(c.height));
+      EXPECT_EQ(image.ImageDesc.Left, 0);
+      EXPECT_EQ(image.ImageDesc.Top, 0);
+      EXPECT_FALSE(image.ImageDesc.Interlace);
+      ASSERT_EQ(stills[f].size(), static_cast<size_t>(pitch) * c.height);
+      for (uint32_t y = 0; y < c.height; ++y) {
+        const std::string row(reinterpret_cast<const char*>(image.RasterBits) + y * c.width, c.width);
+        ASSERT_EQ(row, stills[f].substr(y * pitch, c.width)) << "row " << y;
+      }
+      GraphicsControlBlock control{};
+      ASSERT_EQ(DGifSavedExtensionToGCB(gif, static_cast<int>(f), &control), GIF_OK);
+      EXPECT_EQ(control.DelayTime, frameStartCs(f + 1, c.fps) - frameStartCs(f, c.fps));
+      shown += control.DelayTime;
+    }
+    EXPECT_EQ(shown, frameStartCs(frames, c.fps));  // the clip keeps its length
+    DGifCloseFile(gif, &code);
+  }
+}
+
+uint8_t toByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+// BT.601, limited range: what the stream is tagged with.
+std::array<uint8_t, 3> rgbOf(const AVFrame& frame, int x, int y) {
+  const double luma = 1.164383 * (frame.data[0][y * frame.linesize[0] + x] - 16);
+  const double u = frame.data[1][(y / 2) * frame.linesize[1] + x / 2] - 128.0;
+  const double v = frame.data[2][(y / 2) * frame.linesize[2] + x / 2] - 128.0;
+  return {toByte(luma + 1.596027 * v), toByte(luma - 0.391762 * u - 0.812968 * v), toByte(luma + 2.017232 * u)};
+}
+
+struct PictureError {
+  double mean;
+  int max;
+};
+
+// Against the still's colors, compared as means over the 2x2 blocks that
+// share a chroma sample in yuv420p: a pixel's own color is not in the file,
+// its block's is. The padding repeats the last column and row.
+PictureError blockError(const AVFrame& frame, const std::string& still, const Clip& c, const Palette& palette) {
+  double sum = 0;
+  double max = 0;
+  int blocks = 0;
+  for (int by = 0; by < frame.height; by += 2) {
+    for (int bx = 0; bx < frame.width; bx += 2) {
+      double got[3] = {}, want[3] = {};
+      for (int y = by; y < by + 2; ++y) {
+        for (int x = bx; x < bx + 2; ++x) {
+          const uint32_t sx = std::min<uint32_t>(x, c.width - 1);
+          const uint32_t sy = std::min<uint32_t>(y, c.height - 1);
+          const uint32_t color = palette[static_cast<uint8_t>(still[sy * rawPitch(c.width) + sx])];
+          const std::array<uint8_t, 3> rgb = rgbOf(frame, x, y);
+          for (int k = 0; k < 3; ++k) {
+            got[k] += rgb[k] / 4.0;
+            want[k] += ((color >> (16 - 8 * k)) & 0xFF) / 4.0;
+          }
+        }
+      }
+      for (int k = 0; k < 3; ++k) {
+        sum += std::fabs(got[k] - want[k]);
+        max = std::max(max, std::fabs(got[k] - want[k]));
+      }
+      ++blocks;
+    }
+  }
+  return PictureError{sum / (3.0 * blocks), static_cast<int>(std::lround(max))};
+}
+
+struct Decoder {
+  AVFormatContext* input = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  ~Decoder() {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&input);
+  }
+};
+
+const Clip videoClips[] = {
+    {"64x48 at the default rate", "--size 64x48 --it 48 --gradient " + gradientFile(), 64, 48, 30, false},
+    {"37x21 at 24 fps", "--size 37x21 --model 5 --seed 99 --gradient " + gradientFile(), 37, 21, 24, true},
+};
+
+TEST(RenderClipsTest, VideoShowsEveryFrameAtItsRate) {
+  constexpr uint32_t frames = 10;
+  for (const Clip& c : videoClips) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tempPath("clip.mp4");
+    const ToolRun run = runTool(clipArgs(c, frames) + " --video " + path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    Decoder d;
+    ASSERT_EQ(avformat_open_input(&d.input, path.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(d.input, nullptr), 0);
+    const int index = av_find_best_stream(d.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    ASSERT_GE(index, 0);
+    const AVStream* stream = d.input->streams[index];
+    const AVCodecParameters* par = stream->codecpar;
+    EXPECT_EQ(par->codec_id, AV_CODEC_ID_H264);
+    EXPECT_EQ(par->width, static_cast<int>(c.width + c.width % 2));
+    EXPECT_EQ(par->height, static_cast<int>(c.height + c.height % 2));
+    EXPECT_EQ(stream->nb_frames, static_cast<int64_t>(frames));
+    const AVRational fps{static_cast<int>(c.fps), 1};
+    EXPECT_EQ(av_cmp_q(stream->avg_frame_rate, fps), 0)
+        << stream->avg_frame_rate.num << "/" << stream->avg_frame_rate.den;
+
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    ASSERT_NE(codec, nullptr);
+    d.codec = avcodec_alloc_context3(codec);
+    d.packet = av_packet_alloc();
+    d.frame = av_frame_alloc();
+    ASSERT_GE(avcodec_parameters_to_context(d.codec, par), 0);
+    ASSERT_EQ(avcodec_open2(d.codec, codec, nullptr), 0);
+
+    const Palette palette = paletteOf(c.args);
+    std::vector<std::string> stills;
+    for (uint32_t f = 0; f < frames; ++f) stills.push_back(stillFrame(c.args, c.fps, f));
+    uint32_t decoded = 0;
+    auto takeFrames = [&] {
+      while (avcodec_receive_frame(d.codec, d.frame) == 0) {
+        SCOPED_TRACE("frame " + std::to_string(decoded));
+        EXPECT_EQ(d.frame->format, AV_PIX_FMT_YUV420P);
+        EXPECT_EQ(av_rescale_q(d.frame->best_effort_timestamp, stream->time_base, AVRational{1, fps.num}),
+                  static_cast<int64_t>(decoded));
+        if (decoded < frames) {
+          // A swapped channel or rows upside down give means above 14 and
+          // blocks over 100 off on these frames.
+          const PictureError e = blockError(*d.frame, stills[decoded], c, palette);
+          EXPECT_LE(e.mean, 7.0);
+          EXPECT_LE(e.max, 90);
+        }
+        ++decoded;
+        av_frame_unref(d.frame);
+      }
+    };
+    while (av_read_frame(d.input, d.packet) >= 0) {
+      if (d.packet->stream_index == index) {
+        EXPECT_GE(avcodec_send_packet(d.codec, d.packet), 0);
+      }
+      av_packet_unref(d.packet);
+      takeFrames();
+    }
+    avcodec_send_packet(d.codec, nullptr);
+    takeFrames();
+    EXPECT_EQ(decoded, frames);
+  }
+}
+
+}  // namespace
