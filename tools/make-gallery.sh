@@ -2,7 +2,8 @@
 # make-gallery.sh [BUILD_DIR]
 # Renders one picture per model into docs/gallery/: model-<m>.png with the
 # default gradient and the saver's default settings, model-<m>-ember.png with
-# the colored "ember" gradient below. Needs vorlith-render from a native build
+# the colored "ember" gradient below; and animation.gif, five seconds of
+# model 3 in ember. Needs vorlith-render from a native build
 # (default build/native).
 set -euo pipefail
 
@@ -42,4 +43,7 @@ for model in 0 1 2 3 4 5 6 7; do
   "$render" --model "$model" --frames 100 --png "$out/model-$model.png"
   "$render" --model "$model" --frames 100 --it 48 --gradient "$gradient" --png "$out/model-$model-ember.png"
 done
-echo "make-gallery.sh: wrote $(ls "$out"/model-*.png | wc -l) pictures to $out"
+# Small enough for a README: 200x150, 12 frames a second.
+"$render" --model 3 --it 48 --gradient "$gradient" --size 200x150 --frames 60 --fps 12 --quiet \
+  --gif "$out/animation.gif"
+echo "make-gallery.sh: wrote $(ls "$out"/model-*.png | wc -l) pictures and animation.gif to $out"
