@@ -13,7 +13,7 @@ DWORD dueMs(const FrameClock& clock, uint32_t frame) {
 }  // namespace
 
 void startFrameClock(FrameClock& clock) {
-  timeBeginPeriod(1);
+  clock.timerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
   clock.startMs = timeGetTime();
   clock.frame = 0;
 }
@@ -33,4 +33,7 @@ void waitForNextFrame(FrameClock& clock) {
   }
 }
 
-void stopFrameClock(FrameClock&) { timeEndPeriod(1); }
+void stopFrameClock(FrameClock& clock) {
+  if (clock.timerRaised) timeEndPeriod(1);
+  clock.timerRaised = false;
+}

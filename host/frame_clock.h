@@ -8,6 +8,7 @@
 struct FrameClock {
   DWORD startMs;    // timeGetTime of frame 0
   uint32_t frame;   // frames begun
+  bool timerRaised; // timeBeginPeriod succeeded and needs its timeEndPeriod
 };
 
 // Raises the system timer's resolution to 1 ms for the clock's life, so a

@@ -4,6 +4,7 @@
 
 #include "engine/renderer.h"
 #include "engine/view.h"
+#include "host/frame_clock.h"
 #include "host/palette_table.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
@@ -29,16 +30,24 @@ void showFrame(const PreviewTarget& target) {
   ReleaseDC(window, screen);
 }
 
+// At most 60 frames a second: the preview is a small picture beside the
+// settings window and must not keep a core busy. A stop request waits at most
+// the rest of one frame's sleep.
 void runFrames(const PreviewTarget& target, const ParameterPath& path) {
   const uint32_t pitch = previewRowStride(target.width);
   if (renderStopRequested()) return;
+  FrameClock clock;
+  startFrameClock(clock);
   for (;;) {
     const JuliaParameter c = parameterAt(path, timeGetTime() - path.startMs);
     renderFrame(target.pixels, pitch, c.re, c.im);
-    if (renderStopRequested()) return;
+    if (renderStopRequested()) break;
     showFrame(target);
-    if (renderStopRequested()) return;
+    if (renderStopRequested()) break;
+    waitForNextFrame(clock);
+    if (renderStopRequested()) break;
   }
+  stopFrameClock(clock);
 }
 
 }  // namespace

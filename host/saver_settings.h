@@ -6,7 +6,7 @@
 #include "gradient/gradient.h"
 
 struct SaverSettings {
-  uint32_t res = 1;     // row of ResolutionTable
+  uint32_t res = 1;     // row of ResolutionTable, or DesktopResolution
   uint32_t it = 32;     // iteration limit
   uint32_t s_re = 50;   // speed of c.re, 0.00001 rad/ms
   uint32_t s_im = 70;   // speed of c.im

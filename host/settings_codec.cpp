@@ -7,6 +7,7 @@
 
 static_assert(std::endian::native == std::endian::little,
               "cols1 and ccols are moved as the raw little-endian bytes of their records");
+static_assert(DesktopResolution == ResolutionCount, "the desktop value follows the last row of the table");
 
 namespace {
 
@@ -48,7 +49,8 @@ void loadSettings(SaverSettings& s, const SettingsStore& store) {
   store.open(store.context);
 
   readNumber(store, "res", 1, s.res);
-  if (s.res >= ResolutionCount) s.res = 1;
+  // The rows of the table, or the desktop just past them.
+  if (s.res > DesktopResolution) s.res = 1;
   readNumber(store, "it", 1, s.it);
   readNumber(store, "s_re", 2, s.s_re);
   readNumber(store, "s_im", 2, s.s_im);

@@ -11,13 +11,16 @@
 namespace {
 
 constexpr int ModelCount = IDC_MODEL_LAST - IDC_MODEL_FIRST + 1;
+static_assert(DesktopResolution == ResolutionCount, "the desktop row follows the table's rows");
 
+// The list's rows are the table's rows, then the desktop: a row's index is its `res`.
 void showResolutions(HWND dialog) {
   for (const Resolution& r : ResolutionTable) {
     char text[32];
     wsprintfA(text, "%ux%u", r.width, r.height);
     SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
+  SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("desktop"));
   SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_SETCURSEL, settings.res, 0);
 }
 
@@ -82,7 +85,7 @@ void acceptDialog(HWND dialog) {
 
   const LRESULT row = SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_GETCURSEL, 0, 0);
   // With no entry selected the resolution stays as it was.
-  if (row >= 0 && row < ResolutionCount) settings.res = static_cast<uint32_t>(row);
+  if (row >= 0 && row <= static_cast<LRESULT>(DesktopResolution)) settings.res = static_cast<uint32_t>(row);
 
   for (int m = 0; m < ModelCount; ++m) {
     if (isChecked(dialog, IDC_MODEL_FIRST + m)) {

@@ -53,8 +53,9 @@ TEST(SettingsLoad, StoredValuesReplaceDefaultsByTheSizeRules) {
       {"it 0", {{"it", {0}}}, [](SaverSettings& s) { s.it = 0; }},
       {"it 255", {{"it", {255}}}, [](SaverSettings& s) { s.it = 255; }},
       {"res 7", {{"res", {7}}}, [](SaverSettings& s) { s.res = 7; }},
-      {"res 8", {{"res", {8}}}, [](SaverSettings& s) { s.res = 1; }},
+      {"res 8 is the desktop", {{"res", {8}}}, [](SaverSettings& s) { s.res = DesktopResolution; }},
       {"res 9", {{"res", {9}}}, [](SaverSettings& s) { s.res = 1; }},
+      {"res 255", {{"res", {255}}}, [](SaverSettings& s) { s.res = 1; }},
       {"res 0", {{"res", {0}}}, [](SaverSettings& s) { s.res = 0; }},
       {"model 256", {{"model", {0x00, 0x01}}}, [](SaverSettings& s) { s.model = 0; }},
       {"model 8", {{"model", {8, 0}}}, [](SaverSettings& s) { s.model = 0; }},
@@ -170,7 +171,9 @@ TEST(SettingsSave, LoadGivesBackWhatWasSaved) {
   narrow.trip = 0;
   narrow.cols1 = defaultGradient();
   for (uint32_t& c : narrow.ccols) c = 0;
-  const SaverSettings records[] = {sampleSettings(), narrow, loadedDefaults()};
+  SaverSettings desktop = sampleSettings();
+  desktop.res = DesktopResolution;
+  const SaverSettings records[] = {sampleSettings(), narrow, loadedDefaults(), desktop};
   for (const SaverSettings& record : records) {
     resetBackend();
     saveSettings(record, backendStore());

@@ -86,6 +86,8 @@ TEST(ConfigurationDialog, OpensWithTheLoadedValues) {
        {"1024x768", 7, true, "999", "0", "100", "5", "200", 7, 100}},
       {"load corrections", {{"res", {9}}, {"model", {0, 1}}, {"it", {99, 0, 0, 0}}},
        {"320x240", 1, false, "50", "70", "20", "20", "32", 0, 40}},
+      {"desktop", {{"res", {8}}}, {"desktop", 8, false, "50", "70", "20", "20", "32", 3, 40}},
+      {"past the desktop", {{"res", {255}}}, {"320x240", 1, false, "50", "70", "20", "20", "32", 3, 40}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,19 +112,40 @@ TEST(ConfigurationDialog, OpensWithTheLoadedValues) {
   }
 }
 
-TEST(ConfigurationDialog, ResolutionListHoldsTheEightSizes) {
+TEST(ConfigurationDialog, ResolutionListHoldsTheEightSizesThenTheDesktop) {
   clearStore();
   OpenDialog open = openConfiguration();
   ASSERT_NE(open.dialog, nullptr);
-  const char* sizes[] = {"320x200", "320x240", "400x300", "512x384", "640x400", "640x480", "800x600", "1024x768"};
-  EXPECT_EQ(SendDlgItemMessageA(open.dialog, IDC_RESOLUTION, CB_GETCOUNT, 0, 0), 8);
+  const char* rows[] = {"320x200", "320x240", "400x300", "512x384", "640x400",
+                        "640x480", "800x600", "1024x768", "desktop"};
+  EXPECT_EQ(SendDlgItemMessageA(open.dialog, IDC_RESOLUTION, CB_GETCOUNT, 0, 0), 9);
   // CB_GETLBTEXT does not cross processes: select each row and read the shown text.
-  for (int row = 0; row < 8; ++row) {
+  for (int row = 0; row < 9; ++row) {
     SendDlgItemMessageA(open.dialog, IDC_RESOLUTION, CB_SETCURSEL, row, 0);
-    EXPECT_EQ(controlText(open.dialog, IDC_RESOLUTION), sizes[row]);
+    EXPECT_EQ(controlText(open.dialog, IDC_RESOLUTION), rows[row]);
   }
   closeDialog(open.dialog, Close::CancelButton);
   EXPECT_TRUE(waitForExit(open.saver));
+}
+
+TEST(ConfigurationDialog, DesktopIsStoredAsEightAndOpensSelected) {
+  clearStore();
+  {
+    OpenDialog open = openConfiguration();
+    ASSERT_NE(open.dialog, nullptr);
+    SendDlgItemMessageA(open.dialog, IDC_RESOLUTION, CB_SETCURSEL, 8, 0);
+    closeDialog(open.dialog, Close::OkButton);
+    ASSERT_TRUE(waitForExit(open.saver));
+  }
+  EXPECT_EQ(readStoreValue("res"), std::vector<uint8_t>{8});
+  // Opened again, it shows the desktop; Cancel writes the loaded 8 back.
+  OpenDialog again = openConfiguration();
+  ASSERT_NE(again.dialog, nullptr);
+  EXPECT_EQ(SendDlgItemMessageA(again.dialog, IDC_RESOLUTION, CB_GETCURSEL, 0, 0), 8);
+  EXPECT_EQ(controlText(again.dialog, IDC_RESOLUTION), "desktop");
+  closeDialog(again.dialog, Close::CancelButton);
+  ASSERT_TRUE(waitForExit(again.saver));
+  EXPECT_EQ(readStoreValue("res"), std::vector<uint8_t>{8});
 }
 
 TEST(ConfigurationDialog, OkReadsAndBoundsTheFields) {

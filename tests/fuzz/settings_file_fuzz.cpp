@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.path = storePath();
   SaverSettings s;
   loadSettings(s, fileSettingsStore(file));
-  check(s.res < ResolutionCount, "the resolution is a row of the table");
+  check(s.res < ResolutionCount || s.res == DesktopResolution, "the resolution is a row of the table or the desktop");
   check(s.model < ModelCount, "the model is a row of the table");
   check(!file.isOpen && file.values.empty(), "the store is closed after the load");
   if (!decoded) check(sameSettings(s, emptyStoreSettings()), "a damaged file loads as an empty store");
