@@ -1,8 +1,12 @@
 #include "host/full_screen.h"
 
 #include "engine/view.h"
+#include "host/desktop_mode.h"
+#include "host/desktop_monitors.h"
+#include "host/desktop_render.h"
 #include "host/full_screen_display.h"
 #include "host/full_screen_render.h"
+#include "host/monitor_covers.h"
 #include "host/password_hooks.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
@@ -18,8 +22,20 @@ LRESULT postEndRequest(HWND window) {
   return 0;
 }
 
+// Activation passing between the desktop mode's windows (one per monitor, one
+// class, one thread), or to a cover, is no deactivation of the saver.
+bool staysWithSaver(HWND window, HWND gaining) {
+  if (!gaining) return false;
+  if (isMonitorCover(gaining)) return true;
+  if (GetWindowThreadProcessId(gaining, nullptr) != GetCurrentThreadId()) return false;
+  char own[64], other[64];
+  if (!GetClassNameA(window, own, sizeof own) || !GetClassNameA(gaining, other, sizeof other)) return false;
+  return lstrcmpA(own, other) == 0;
+}
+
 LRESULT activate(HWND window, WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == WA_INACTIVE) return postEndRequest(window);
+  if (LOWORD(wParam) == WA_INACTIVE && !staysWithSaver(window, reinterpret_cast<HWND>(lParam)))
+    return postEndRequest(window);
   return DefWindowProcA(window, WM_ACTIVATE, wParam, lParam);
 }
 
@@ -33,6 +49,8 @@ void registerWindowClass() {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = fullScreenWindowProcedure;
   windowClass.hInstance = renderContext.moduleInstance;
+  // Black until the first frame arrives.
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = WindowClassName;
   RegisterClassA(&windowClass);
 }
@@ -43,7 +61,8 @@ HWND createFullScreenWindow() {
                          nullptr);
 }
 
-// Dispatches until the end request or WM_QUIT; neither is dispatched.
+// Dispatches until the end request of any of the thread's windows or WM_QUIT;
+// neither is dispatched.
 void waitForEndOfRun() {
   MSG message;
   for (;;) {
@@ -58,37 +77,89 @@ void waitForEndOfRun() {
 // one, or a deactivation) must not end the next run before it is shown.
 void discardEndRequests() {
   MSG message;
-  while (PeekMessageA(&message, renderContext.mainWindow, EndRequest, EndRequest, PM_REMOVE)) {
+  while (PeekMessageA(&message, nullptr, EndRequest, EndRequest, PM_REMOVE)) {
   }
 }
 
+// What one shown run of a mode sets up around its render thread.
+struct RunKind {
+  bool (*setUp)();       // false: nothing is shown
+  void (*release)();     // after every set-up, failed or not
+  LPTHREAD_START_ROUTINE renderThread;
+};
+
 // One shown run: cursor hidden, render thread, message loop, stop, release.
-void runPass() {
+void runPass(const RunKind& kind) {
   ShowCursor(FALSE);
-  startRenderThread(fullScreenRenderThread);
+  startRenderThread(kind.renderThread);
   waitForEndOfRun();
   stopRenderThread();
   ShowCursor(TRUE);
-  releaseDisplay();
+  kind.release();
 }
 
 // Passes until the verifier accepts. Once a run has been shown and refused, a
 // failing set-up asks again (the verifier's dialog is what waits) and retries.
-void runUntilAccepted(uint32_t width, uint32_t height) {
+void runUntilAccepted(const RunKind& kind) {
   bool shown = false;
   for (;;) {
-    if (!setUpDisplay(width, height)) {
-      releaseDisplay();
+    if (!kind.setUp()) {
+      kind.release();
       if (!shown) return;
       if (verifyPassword()) return;
       Sleep(100);  // a verifier that refuses without asking must not make this spin
       continue;
     }
     shown = true;
-    runPass();
+    runPass(kind);
     if (verifyPassword()) return;
     discardEndRequests();
   }
+}
+
+Resolution classicResolution() { return ResolutionTable[settings.res < ResolutionCount ? settings.res : 1]; }
+
+bool setUpClassicDisplay() {
+  const Resolution size = classicResolution();
+  return setUpDisplay(size.width, size.height);
+}
+
+// The desktop mode's windows stay as they are between runs.
+bool keepDesktop() { return true; }
+void leaveDesktop() {}
+
+// The primary monitor in an exclusive display mode through DirectDraw; every
+// other monitor under a black cover from before the first mode change to
+// after the last one is given back.
+void runClassic() {
+  const Resolution size = classicResolution();
+  setupView(size.width, size.height);
+  MonitorList monitors;
+  listMonitors(monitors);
+  fitMonitorCovers(monitors);
+  renderContext.mainWindow = createFullScreenWindow();
+  if (renderContext.mainWindow) {
+    loadPasswordProvider();
+    runUntilAccepted(RunKind{setUpClassicDisplay, releaseDisplay, fullScreenRenderThread});
+  }
+  releasePasswordProvider();
+  if (renderContext.mainWindow) {
+    DestroyWindow(renderContext.mainWindow);
+    renderContext.mainWindow = nullptr;
+  }
+  destroyMonitorCovers();
+}
+
+// Every monitor at its own resolution, no mode change: one window each.
+void runDesktop() {
+  MonitorList monitors;
+  listMonitors(monitors);
+  if (createDesktopWindows(monitors, WindowClassName)) {
+    loadPasswordProvider();
+    runUntilAccepted(RunKind{keepDesktop, leaveDesktop, desktopRenderThread});
+  }
+  releasePasswordProvider();
+  destroyDesktopWindows();
 }
 
 }  // namespace
@@ -111,18 +182,11 @@ LRESULT CALLBACK fullScreenWindowProcedure(HWND window, UINT message, WPARAM wPa
 }
 
 int FullScreenMode() {
-  const Resolution size = ResolutionTable[settings.res < ResolutionCount ? settings.res : 1];
-  setupView(size.width, size.height);
   registerWindowClass();
-  renderContext.mainWindow = createFullScreenWindow();
-  if (renderContext.mainWindow) {
-    loadPasswordProvider();
-    runUntilAccepted(size.width, size.height);
-  }
-  releasePasswordProvider();
-  if (renderContext.mainWindow) {
-    DestroyWindow(renderContext.mainWindow);
-    renderContext.mainWindow = nullptr;
+  if (settings.res == DesktopResolution) {
+    runDesktop();
+  } else {
+    runClassic();
   }
   return 0;
 }

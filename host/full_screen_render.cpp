@@ -9,8 +9,10 @@
 
 #include "engine/renderer.h"
 #include "engine/view.h"
+#include "host/palette_table.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
+#include "host/saver_settings.h"
 #include "host/snapshot.h"
 
 namespace {
@@ -39,9 +41,21 @@ bool copyToBackBuffer(const Frame& frame, DDSURFACEDESC& lock) {
   return true;
 }
 
-void serveSnapshotRequest(const JuliaParameter& c) {
+// Called after the flip: the frame buffer still holds the frame on the screen,
+// row 0 at the top, through the palette the display was given.
+void serveSnapshotRequest(const Frame& frame, const JuliaParameter& c) {
   if (!renderContext.snapshotRequested.load()) return;
-  writeSnapshot(c.re, c.im);
+  uint32_t palette[PaletteSize];
+  buildPaletteTable(palette, settings.it, settings.cols1);
+  saveSnapshot(SnapshotFrame{.cRe = c.re,
+                             .cIm = c.im,
+                             .view = engineState.view,
+                             .pixels = frame.pixels,
+                             .width = frame.width,
+                             .height = frame.height,
+                             .pitch = frame.width,
+                             .bottomUp = false,
+                             .palette = palette});
   renderContext.snapshotRequested = 0;
 }
 
@@ -55,7 +69,7 @@ void runFrames(const Frame& frame, ParameterPath& path, DDSURFACEDESC& lock) {
     if (renderStopRequested()) return;
     if (renderContext.primarySurface->Flip(nullptr, DDFLIP_WAIT) < 0) return;
     renderContext.primarySurface->SetPalette(renderContext.paletteObject);
-    serveSnapshotRequest(c);
+    serveSnapshotRequest(frame, c);
     if (renderStopRequested()) return;
   }
 }

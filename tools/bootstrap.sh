@@ -10,6 +10,8 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386
   xvfb xauth x11-apps imagemagick xdotool
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+  xserver-xephyr
+  libx11-dev libxext-dev libxml2-utils x11-utils procps dpkg-dev xscreensaver xscreensaver-data
 )
 
 missing=()

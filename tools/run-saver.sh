@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Runs vorlith.scr full screen under Wine (the `make run` target; the build is
-# already done). With a display: inside a 1024x768 Wine virtual desktop window
-# until a key or a mouse button ends it. Without one: on a private virtual
-# screen for a few seconds, saving a screenshot, then ended with a key press as
-# a user would.
-#   VORLITH_BUILD_DIR   the Windows build folder (default build/windows)
+# already done): the shipped program, the Windows XP build that the Windows
+# build writes to host/vorlith.scr. With a display: inside a 1024x768 Wine
+# virtual desktop window until a key or a mouse button ends it. Without one: on
+# a private virtual screen for a few seconds, saving a screenshot, then ended
+# with a key press as a user would.
+#   VORLITH_BUILD_DIR   the Windows build folder, absolute or relative to the
+#                       project folder (default build/windows)
 #   VORLITH_RUN_SECONDS how long the run without a display lasts (default 4)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VORLITH_BUILD_DIR:-build/windows}
+[[ $build == /* ]] || build=$PWD/$build
 saver=$build/host/vorlith.scr
 seconds=${VORLITH_RUN_SECONDS:-4}
 
@@ -20,7 +23,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [[ -n ${DISPLAY:-} ]]; then
-  export WINEPREFIX=$PWD/$build/run-prefix
+  export WINEPREFIX=$build/run-prefix
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     echo "run-saver: preparing the Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
@@ -33,8 +36,8 @@ if [[ -n ${DISPLAY:-} ]]; then
   exit 0
 fi
 
-session=$PWD/$build/run-session
-screenshot=$PWD/$build/run-screenshot.png
+session=$build/run-session
+screenshot=$build/run-screenshot.png
 gui=tests/wine/gui-session.sh
 echo "run-saver: no display; running on a private virtual screen for $seconds s"
 bash "$gui" start "$session"
@@ -42,7 +45,7 @@ trap 'bash "$gui" stop "$session"' EXIT
 
 # The pointer rests inside the virtual desktop, where the key press goes.
 bash "$gui" shell "$session" xdotool mousemove 512 384
-bash "$gui" run "$session" "$PWD/$saver" /s &
+bash "$gui" run "$session" "$saver" /s &
 saver_pid=$!
 sleep "$seconds"
 # The picture of the Wine desktop window, which takes the saver's display mode.

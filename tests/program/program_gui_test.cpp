@@ -277,11 +277,14 @@ class FullScreen : public testing::Test {
   }
   void TearDown() override {
     usePassword(false);
-    for (uint32_t n = snapshotBase; n < snapshotBase + 100; ++n) DeleteFileA(snapshotName(n).c_str());
+    for (uint32_t n = snapshotBase; n < snapshotBase + 100; ++n)
+      for (const char* extension : {".kwv", ".png", ".bmp"}) DeleteFileA(snapshotName(n, extension).c_str());
     FreeLibrary(verifier);
     drainQueue();
   }
-  static std::string snapshotName(uint32_t n) { return "c:\\scr" + std::to_string(n) + ".kwv"; }
+  static std::string snapshotName(uint32_t n, const char* extension = ".kwv") {
+    return "c:\\scr" + std::to_string(n) + extension;
+  }
   void usePassword(bool on) {
     HKEY key;
     RegCreateKeyA(HKEY_CURRENT_USER, "Control Panel\\Desktop", &key);
@@ -355,6 +358,8 @@ TEST_F(FullScreen, RunsAtTheChosenModeWritesASnapshotOnF12AndEndsOnAKey) {
   EXPECT_EQ(GetFileSize(file, nullptr), 128u);
   CloseHandle(file);
   EXPECT_EQ(std::string(magic, 4), std::string("KWV\0", 4));
+  EXPECT_NE(GetFileAttributesA(snapshotName(snapshotBase, ".png").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "the frame's picture beside it";
 }
 
 TEST_F(FullScreen, RefusedPasswordStartsANewRunInTheSameMode) {

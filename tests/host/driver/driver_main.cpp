@@ -1,5 +1,6 @@
 // vorlith-test-driver: the Windows side of the end-to-end tests of vorlith.scr.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,27 @@ static int postQuit(int argc, char** argv) {
   return 0;
 }
 
+// Prints the user's Pictures folder as SHGetFolderPathA gives it to the saver
+// (looked up at run time: the driver links no shell32).
+static int picturesFolder(int argc, char**) {
+  if (argc != 0) {
+    std::fprintf(stderr, "usage: pictures-folder\n");
+    return 2;
+  }
+  using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
+  HMODULE shell = LoadLibraryA("shell32.dll");
+  auto getFolderPath =
+      shell ? reinterpret_cast<GetFolderPath>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathA")))
+            : nullptr;
+  char path[MAX_PATH];
+  if (!getFolderPath || FAILED(getFolderPath(nullptr, CSIDL_MYPICTURES, nullptr, 0, path))) {
+    std::printf("unknown\n");
+    return 1;
+  }
+  std::printf("%s\n", path);
+  return 0;
+}
+
 struct Command {
   const char* name;
   int (*run)(int argc, char** argv);
@@ -63,6 +85,7 @@ static const Command commands[] = {
     {"snapshot-bytes", snapshotBytes, "--out F --c RE,IM --model M --it N --zoom Z --gradient F"},
     {"launch", launch, "[options] -- PROGRAM [TAIL]   (launch --help)"},
     {"post-message", postMessages, "CLASS MSG:WPARAM:LPARAM...  post messages to a top-level window"},
+    {"pictures-folder", picturesFolder, "                 print the user's Pictures folder (SHGetFolderPathA)"},
     {"post-quit", postQuit, "CLASS                  post WM_QUIT to the thread of a top-level window"},
 };
 

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# imports.sh SCR PASSWORD_CPL
-# vorlith.scr is a GUI program that imports system DLLs only: no C++ or GCC
-# run-time DLLs, and neither password library (both are loaded at run time).
-# The stand-in verifier exports its function undecorated.
+# imports.sh SCR PASSWORD_CPL ALLOWLIST
+# vorlith.scr is a 32-bit GUI program that Windows XP SP3 can load: it imports
+# system DLLs only (no C++ or GCC run-time DLLs, neither password library, both
+# loaded at run time), and only functions listed in ALLOWLIST (tests/host/
+# xp_imports.txt, each documented for Windows XP or older); its headers ask for
+# no newer system than XP (5.1). The stand-in verifier exports its function
+# undecorated.
 set -uo pipefail
-scr=$1 cpl=$2
+export LC_ALL=C  # one collation for sort and comm
+scr=$1 cpl=$2 allowlist=$3
 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 
 headers=$(i686-w64-mingw32-objdump -p "$scr") || { echo "cannot read $scr" >&2; exit 2; }
+[[ -r $allowlist ]] || { echo "cannot read $allowlist" >&2; exit 2; }
 dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 echo "imports: $(tr '\n' ' ' <<<"$dlls")"
 [[ -n $dlls ]] || fail "no imported DLL found"
@@ -26,11 +31,49 @@ done
 for dll in mpr.dll password.cpl; do
   grep -qx "$dll" <<<"$dlls" && fail "imports $dll statically; it must be loaded at run time"
 done
+
+# Every imported function as "dll name", or "dll @ordinal" for one imported by
+# ordinal. objdump lists a DLL's functions as "<tab>vma hint name", an ordinal
+# import as "<tab>vma ordinal <none>", under its "DLL Name:" line.
+imports=$(awk '
+  /^The Import Tables/ { inside = 1; next }
+  inside && /^[^ \t]/ { inside = 0 }
+  !inside { next }
+  /DLL Name:/ { dll = tolower($3); next }
+  dll != "" && /^\t/ && NF == 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ {
+    print dll, ($3 == "<none>" ? "@" $2 : $3)
+  }' <<<"$headers" | sort -u)
+echo "$(grep -c . <<<"$imports") imported functions"
+for dll in $dlls; do
+  grep -q "^$dll " <<<"$imports" || fail "found no imported function of $dll (is the objdump listing read right?)"
+done
+
+# The allowlist: comment lines start with #; every other line is "dll function".
+allowed=$(awk -v file="$allowlist" '
+  /^[ \t]*(#|$)/ { next }
+  NF != 2 { printf "MALFORMED %s:%d: %s\n", file, NR, $0; next }
+  { print tolower($1), $2 }' "$allowlist" | sort -u)
+while read -r line; do
+  [[ -n $line ]] && fail "not a 'dll function' line: ${line#MALFORMED }"
+done < <(grep '^MALFORMED ' <<<"$allowed")
+unlisted=$(comm -23 <(echo "$imports") <(grep -v '^MALFORMED ' <<<"$allowed"))
+while read -r dll name; do
+  [[ -n $dll ]] && fail "imports $dll $name, which is not in $(basename "$allowlist")"
+done <<<"$unlisted"
+[[ -z $unlisted ]] || echo "      (an entry needs a documented minimum client of Windows XP or older; look newer functions up at run time)"
+
 # InitCommonControls by its ordinal, 17.
-awk '/DLL Name:/ { dll = tolower($3) } dll == "comctl32.dll" && $2 == "17" { found = 1 } END { exit !found }' \
-  <<<"$headers" || fail "does not import ordinal 17 of comctl32.dll"
+grep -qx 'comctl32.dll @17' <<<"$imports" || fail "does not import ordinal 17 of comctl32.dll"
 grep -qE 'Subsystem\s+0+2\s' <<<"$headers" || fail "not a Windows GUI program: $(grep Subsystem <<<"$headers")"
 grep -qE '^Magic\s+010b' <<<"$headers" || fail "not a 32-bit program"
+# XP's loader refuses an image that asks for a newer subsystem or system version than 5.1.
+for field in OSystem Subsystem; do
+  major=$(awk -v f="Major${field}Version" '$1 == f { print $2 }' <<<"$headers")
+  minor=$(awk -v f="Minor${field}Version" '$1 == f { print $2 }' <<<"$headers")
+  if [[ -z $major || -z $minor ]] || (( major * 100 + minor > 501 )); then
+    fail "${field} version '${major}.${minor}' is newer than Windows XP's 5.1"
+  fi
+done
 
 exports=$(i686-w64-mingw32-objdump -p "$cpl" |
   awk '/Ordinal\/Name Pointer\] Table/ { table = 1; next } table && NF == 0 { table = 0 } table { print $NF }')

@@ -198,4 +198,74 @@ expect_desktop_restored() {
   [[ $geometry == 1024x768+* ]] || fail "the desktop stayed at '$geometry' after the run"
 }
 
-remove_snapshots() { rm -f "$DRIVE_C"/scr*.kwv; }
+remove_snapshots() { rm -f "$DRIVE_C"/scr*.kwv "$DRIVE_C"/scr*.png "$DRIVE_C"/scr*.bmp; }
+
+# ---- F12's folders and pictures ----------------------------------------------
+
+# wait_picture FILE EXPECTED.rgb SEEN.rgb WxH SECONDS: the picture F12 saved (PNG
+# or BMP) decodes to EXPECTED, top row first (polled: it may still be being written).
+wait_picture() {
+  local deadline=$(( SECONDS + $5 ))
+  while (( SECONDS < deadline )); do
+    [[ -s $1 ]] && "$CONVERT" "$1" -depth 8 "rgb:$3" 2>/dev/null && cmp -s "$2" "$3" && return 0
+    sleep 0.2
+  done
+  fail "$1 does not show the frame on the screen (expected $2, decoded $3)"
+  [[ -s $3 && $(stat -c %s "$3") -eq $(stat -c %s "$2") ]] && driver diff-image "$2" "$3" "$4" | head -n 12
+  return 1
+}
+
+# The Wine user's Pictures folder, where F12 goes when C:\ cannot be written: what
+# SHGetFolderPathA gives (C:\users\<user>\Pictures), as a Unix path. Wine makes it
+# a link to the Unix home; the tests point it at TEST_PICTURES instead, so that
+# nothing lands outside the prefix and the cases.
+PICTURES_LINK=
+TEST_PICTURES=$VORLITH_CASES/pictures
+
+use_test_pictures() {
+  local windows
+  windows=$(driver pictures-folder) || { fail "SHGetFolderPathA knows no Pictures folder"; return 1; }
+  if [[ ! $windows =~ ^[Cc]:\\ ]]; then fail "the Pictures folder '$windows' is not on C:"; return 1; fi
+  PICTURES_LINK=$DRIVE_C/${windows:3}
+  PICTURES_LINK=${PICTURES_LINK//\\//}
+  # A run that was killed left the link of its own; the original is kept beside it.
+  if [[ ! -e $PICTURES_LINK.vorlith-kept && ! -L $PICTURES_LINK.vorlith-kept ]] &&
+     [[ -e $PICTURES_LINK || -L $PICTURES_LINK ]]; then
+    mv "$PICTURES_LINK" "$PICTURES_LINK.vorlith-kept"
+  fi
+  rm -rf "$PICTURES_LINK" "$TEST_PICTURES"
+  mkdir -p "$TEST_PICTURES"
+  ln -s "$TEST_PICTURES" "$PICTURES_LINK"
+}
+
+# point_pictures TARGET: the Pictures folder is TARGET from now on.
+point_pictures() { rm -f "$PICTURES_LINK"; ln -s "$1" "$PICTURES_LINK"; }
+
+restore_pictures() {
+  [[ -n $PICTURES_LINK ]] || return 0
+  if [[ -e $PICTURES_LINK.vorlith-kept || -L $PICTURES_LINK.vorlith-kept ]]; then
+    rm -rf "$PICTURES_LINK"
+    mv "$PICTURES_LINK.vorlith-kept" "$PICTURES_LINK"
+  fi
+}
+
+# C:\ read-only, for root as well, whose rights no file mode limits: drive_c
+# bound over itself read-only (needs the right to mount, which root in CI has).
+# Creating a file there then fails with "access denied", as in C:\ of a
+# Windows user without administrator rights. False where mounting is refused.
+make_drive_c_read_only() {
+  mount --bind "$DRIVE_C" "$DRIVE_C" 2>/dev/null || return 1
+  mount -o remount,ro,bind "$DRIVE_C" 2>/dev/null && return 0
+  umount "$DRIVE_C"
+  return 1
+}
+
+# Undoes it, and only it (a read-only mount on drive_c), also one that a killed
+# run left behind. Wine's processes may hold the drive for a moment after a run.
+make_drive_c_writable() {
+  local deadline=$(( SECONDS + 10 ))
+  while findmnt -rn -o OPTIONS --mountpoint "$DRIVE_C" 2>/dev/null | tail -n 1 | grep -qE '^ro(,|$)'; do
+    if (( SECONDS >= deadline )); then umount -l "$DRIVE_C" || break; continue; fi
+    umount "$DRIVE_C" 2>/dev/null || sleep 0.2
+  done
+}

@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# vorlith.scr /s on two monitors (tests/wine/two-monitor-session.sh: 800x600 at
+# (0,0), the primary, and 640x480 at (800,0); no Wine virtual desktop).
+# Desktop mode (res = 8): one topmost popup exactly over each monitor, each
+# showing the engine's frame at that monitor's own size through the palette,
+# row 0 at the top (c = 0 makes it a still picture); the screen keeps its size;
+# activation moving between the two windows, mouse movement and F12 do not end
+# the run, F12 saves the primary monitor's frame; a key, a button on the second
+# monitor and another program taking the activation end it with exit code 0; a
+# refused password brings the pictures back on both monitors.
+# Classic mode (rows 0..7): Wine cannot change display modes on this session,
+# so the run ends at its set-up; while it is up, a black topmost cover that
+# never takes activation lies over the second monitor, and it is gone after.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/gradients.sh"
+
+if [[ -z ${VORLITH_DESKTOP_PROBE:-} ]]; then echo "VORLITH_DESKTOP_PROBE is not set" >&2; exit 2; fi
+
+PRIMARY=800x600+0+0
+SECOND=640x480+800+0
+SCREEN=1440x600
+
+probe() { win "$VORLITH_DESKTOP_PROBE" "$@"; }
+
+screen_size() { xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2; exit }'; }
+
+# crop SHOT GEOMETRY OUT: that rectangle of an xwd picture as 24-bit RGB.
+crop() { "$CONVERT" "xwd:$1" -crop "$2" +repage -depth 8 "rgb:$3"; }
+
+# black_rgb GEOMETRY OUT: a picture of that size, all black.
+black_rgb() { head -c $(( $(geometry_pixels "$1") * 3 )) /dev/zero >"$2"; }
+geometry_pixels() { local size=${1%%+*}; echo $(( ${size%x*} * ${size#*x} )); }
+
+# wait_monitors PREFIX EXPECTED_PRIMARY EXPECTED_SECOND SECONDS PID: polls the
+# whole screen until each monitor's rectangle shows its expected picture;
+# PREFIX.xwd is the last capture. Gives up early when PID has ended.
+wait_monitors() {
+  local prefix=$1 primary=$2 second=$3 seconds=$4 pid=$5
+  local deadline=$(( SECONDS + seconds ))
+  while (( SECONDS < deadline )); do
+    if xwd -root -silent >"$prefix.xwd" 2>/dev/null &&
+        crop "$prefix.xwd" $PRIMARY "$prefix.primary.rgb" && crop "$prefix.xwd" $SECOND "$prefix.second.rgb" &&
+        cmp -s "$primary" "$prefix.primary.rgb" && cmp -s "$second" "$prefix.second.rgb"; then
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  fail "the monitors did not show the expected pictures; last capture $prefix.xwd"
+  local which
+  for which in primary second; do
+    local expected=$primary geometry=$PRIMARY
+    [[ $which == second ]] && expected=$second geometry=$SECOND
+    if [[ -f $prefix.$which.rgb ]] && ! cmp -s "$expected" "$prefix.$which.rgb"; then
+      echo "  $which monitor ($geometry):"
+      driver diff-image "$expected" "$prefix.$which.rgb" "${geometry%%+*}" | head -n 6
+    fi
+  done
+  return 1
+}
+
+expect_screen_size() {
+  local size
+  size=$(screen_size)
+  [[ $size == "$SCREEN" ]] || fail "the screen is $size, not $SCREEN: a display mode changed"
+}
+
+# expect_windows CLASS LINES...: the probe's listing of that class, exactly.
+expect_windows() {
+  local class=$1
+  shift
+  local out wanted
+  out=$(probe windows "$class")
+  wanted=$(printf '%s\n' "$@")
+  [[ $out == "$wanted" ]] || fail "windows of $class:"$'\n'"$out"$'\n'"wanted:"$'\n'"$wanted"
+}
+
+# The desktop mode's settings: res 8, c = 0.
+write_desktop_settings() {
+  local model=$1 it=$2 zoom=$3 gradient=$4
+  driver reg-set --fresh "$SETTINGS_KEY" res 08 a_re 0000 a_im 0000 model "$(hex16 "$model")" \
+    it "$(hex8 "$it")" zoom "$(hex8 "$zoom")" cols1 "@$GRADIENTS/$gradient" || fail "cannot write the settings"
+}
+
+# expect_frames DIR MODEL IT ZOOM GRADIENT: DIR/primary.rgb and DIR/second.rgb,
+# each monitor's frame at its own size, row 0 at the top.
+expect_frames() {
+  local dir=$1 model=$2 it=$3 zoom=$4 gradient=$5
+  expect_frame "$dir/primary" 800 600 "$model" "$it" "$zoom" "$GRADIENTS/$gradient" || return 1
+  expect_frame "$dir/second" 640 480 "$model" "$it" "$zoom" "$GRADIENTS/$gradient" || return 1
+  # Upside down must look different, or the orientation would go unchecked.
+  expect_frame "$dir/flipped" 640 480 "$model" "$it" "$zoom" "$GRADIENTS/$gradient" --flip || return 1
+  if cmp -s "$dir/second.rgb" "$dir/flipped.rgb"; then fail "the frame reads the same upside down"; fi
+}
+
+end_run() {
+  case $1 in
+    key:*) xdotool key "${1#key:}" ;;
+    click-second:*) xdotool mousemove 1100 300 click "${1#click-second:}" ;;
+    other-program) probe take-activation 500 >"$2/other-program.out" ;;
+  esac
+}
+
+# desktop_case NAME MODEL IT ZOOM GRADIENT END [PICTURE]
+# PICTURE: a PNG file to save the whole screen in once both monitors show their
+# frames (docs/screenshots/desktop-two-monitors.png is made so).
+desktop_case() {
+  local name=$1 model=$2 it=$3 zoom=$4 gradient=$5 end=$6 picture=${7:-}
+  begin_case "desktop $name"
+  local dir
+  dir=$(case_dir "desktop_$name")
+  write_desktop_settings "$model" "$it" "$zoom" "$gradient"
+  driver reg-delete "$DESKTOP_KEY" ScreenSaveUsePassword
+  expect_frames "$dir" "$model" "$it" "$zoom" "$gradient" || { end_case; return; }
+  driver snapshot-bytes --out "$dir/snapshot.expected" --c 0,0 --model "$model" --it "$it" --zoom "$zoom" \
+    --gradient "$GRADIENTS/$gradient" || fail "cannot work out the snapshot bytes"
+  remove_snapshots
+
+  (cd "$dir" && exec bash "$VORLITH_GUI_SESSION" run "$VORLITH_GUI_DIR" "$dir/vorlith.scr" /s) &
+  local pid=$!
+  if wait_monitors "$dir/shown" "$dir/primary.rgb" "$dir/second.rgb" 40 "$pid"; then
+    if [[ -n $picture ]]; then
+      "$CONVERT" "xwd:$dir/shown.xwd" "$picture" && echo "     the screen: $picture" || fail "cannot write $picture"
+    fi
+    expect_screen_size
+    expect_windows VorlWndClass "$PRIMARY visible=1 popup=1 topmost=1 noactivate=0" \
+      "$SECOND visible=1 popup=1 topmost=1 noactivate=0" "2 windows"
+    # Activation passing to the other monitor's window and back is no deactivation.
+    local moved
+    moved=$(probe activate VorlWndClass 800 0; probe activate VorlWndClass 0 0)
+    expect_line "$moved" "foreground VorlWndClass +800+0"
+    expect_line "$moved" "foreground VorlWndClass +0+0"
+    xdotool mousemove 100 100 mousemove 1000 200 mousemove_relative -- -5 -5
+    # F12: the primary monitor's frame beside its parameters.
+    xdotool key F12
+    if wait_file "$DRIVE_C/scr0.kwv" "$(stat -c %s "$dir/snapshot.expected")" 15; then
+      same_snapshot "$dir/snapshot.expected" "$DRIVE_C/scr0.kwv" || fail "c:\\scr0.kwv differs from $dir/snapshot.expected"
+      wait_picture "$DRIVE_C/scr0.png" "$dir/primary.rgb" "$dir/snapshot.rgb" 800x600 10
+    else
+      fail "F12 did not write c:\\scr0.kwv"
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the run ended before the end action (activation, movement or F12 ended it)"
+    wait_monitors "$dir/still" "$dir/primary.rgb" "$dir/second.rgb" 5 "$pid"
+    end_run "$end" "$dir"
+  fi
+
+  wait_exit "$pid" 20
+  [[ $exit_code == 0 ]] || fail "$end did not end the run with exit code 0 (got $exit_code)"
+  if [[ $end == other-program ]]; then
+    expect_line "$(cat "$dir/other-program.out")" "foreground DesktopProbeClass +20+20"
+  fi
+  expect_screen_size
+  expect_windows VorlWndClass "0 windows"
+  remove_snapshots
+  end_case
+}
+
+# wait_log_lines LOG N SECONDS
+wait_log_lines() {
+  local deadline=$(( SECONDS + $3 ))
+  while (( SECONDS < deadline )); do
+    [[ -f $1 && $(grep -c '^call ' "$1") -ge $2 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The stand-in PASSWORD.CPL refuses its first call and accepts the second: the
+# pictures come back on both monitors in between; the primary's window owns
+# the dialog.
+password_case() {
+  begin_case "desktop password"
+  local dir
+  dir=$(case_dir desktop_password)
+  cp "$VORLITH_PASSWORD_CPL" "$dir/PASSWORD.CPL"
+  local log=$dir/password-calls.log
+  write_desktop_settings 3 32 40 default
+  driver reg-set "$DESKTOP_KEY" ScreenSaveUsePassword 01000000 || fail "cannot write ScreenSaveUsePassword"
+  expect_frames "$dir" 3 32 40 default || { end_case; return; }
+
+  (cd "$dir" && exec bash "$VORLITH_GUI_SESSION" run "$VORLITH_GUI_DIR" "$dir/vorlith.scr" /s) &
+  local pid=$!
+  if wait_monitors "$dir/first" "$dir/primary.rgb" "$dir/second.rgb" 40 "$pid"; then
+    xdotool key a
+    if wait_log_lines "$log" 1 20; then
+      if wait_monitors "$dir/again" "$dir/primary.rgb" "$dir/second.rgb" 40 "$pid"; then
+        [[ $(grep -c '^call ' "$log") -eq 1 ]] || fail "the verifier was called again before the next end of the run"
+        xdotool key b
+        wait_log_lines "$log" 2 20 || fail "the second end of the run did not ask the verifier"
+      fi
+    else
+      fail "the verifier was not called at the end of the run"
+    fi
+  fi
+  wait_exit "$pid" 20
+  [[ $exit_code == 0 ]] || fail "the saver did not end with exit code 0 (got $exit_code)"
+  local wanted="attach
+call 1 owner=VorlWndClass screen=800x600 cursor=shown
+call 2 owner=VorlWndClass screen=800x600 cursor=shown
+detach freed"
+  [[ -f $log && $(cat "$log") == "$wanted" ]] ||
+    fail "the verifier's log:"$'\n'"$(cat "$log" 2>/dev/null)"$'\n'"wanted:"$'\n'"$wanted"
+  driver reg-delete "$DESKTOP_KEY" ScreenSaveUsePassword
+  end_case
+}
+
+# classic_case NAME RES: the cover over the second monitor while the run is up.
+classic_case() {
+  local name=$1 res=$2
+  begin_case "classic $name covers the second monitor"
+  local dir
+  dir=$(case_dir "classic_$name")
+  driver reg-set --fresh "$SETTINGS_KEY" res "$(hex8 "$res")" a_re 0000 a_im 0000 || fail "cannot write the settings"
+  driver reg-delete "$DESKTOP_KEY" ScreenSaveUsePassword
+  black_rgb $SECOND "$dir/black.rgb"
+  xwd -root -silent >"$dir/before.xwd" && crop "$dir/before.xwd" $SECOND "$dir/before.rgb"
+  cmp -s "$dir/black.rgb" "$dir/before.rgb" && fail "the second monitor is black before the run: nothing to see"
+
+  (cd "$dir" && exec bash "$VORLITH_GUI_SESSION" run "$VORLITH_GUI_DIR" "$dir/vorlith.scr" /s) &
+  local pid=$!
+  # A capture counts when the cover was up before and after it.
+  local listing="" seen black=0 deadline=$(( SECONDS + 30 ))
+  while kill -0 "$pid" 2>/dev/null && (( SECONDS < deadline )); do
+    seen=$(probe windows VorlCoverClass)
+    if [[ $seen == *visible=1* ]]; then
+      listing=$seen
+      if xwd -root -silent >"$dir/up.xwd" && crop "$dir/up.xwd" $SECOND "$dir/up.rgb" &&
+          cmp -s "$dir/black.rgb" "$dir/up.rgb" && [[ $(probe windows VorlCoverClass) == *visible=1* ]]; then
+        black=1
+        break
+      fi
+    fi
+    sleep 0.05
+  done
+  local wanted="$SECOND visible=1 popup=1 topmost=1 noactivate=1
+1 windows"
+  [[ $listing == "$wanted" ]] || fail "covers while the run was up:"$'\n'"$listing"$'\n'"wanted:"$'\n'"$wanted"
+  (( black )) || fail "the second monitor was not black under its cover (last capture $dir/up.xwd)"
+
+  wait_exit "$pid" 30
+  [[ $exit_code == 0 ]] || fail "the classic run did not end with exit code 0 (got $exit_code)"
+  expect_windows VorlCoverClass "0 windows"
+  expect_screen_size
+  xwd -root -silent >"$dir/after.xwd" && crop "$dir/after.xwd" $SECOND "$dir/after.rgb"
+  cmp -s "$dir/before.rgb" "$dir/after.rgb" || fail "the second monitor did not come back as it was"
+  end_case
+}
+
+make_gradients
+
+#            name       model it   zoom gradient     end             picture
+desktop_case key        3     32   40   default      key:a
+desktop_case button     5     100  60   warm         click-second:1  "$VORLITH_CASES/desktop-two-monitors.png"
+desktop_case other      7     64   40   many_stops   other-program
+password_case
+classic_case 640x480    5
+
+finish
