@@ -18,7 +18,7 @@
 #include "engine/renderer_flag.h"
 #include "engine/renderer_tiles.h"
 #include "engine/view.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 
 namespace {
 

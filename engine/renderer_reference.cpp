@@ -5,7 +5,7 @@
 
 #include "engine/model_info.h"
 #include "engine/view.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 
 namespace {
 

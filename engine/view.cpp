@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/view_setup.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 
 EngineState engineState{};
 

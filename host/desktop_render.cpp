@@ -6,11 +6,11 @@
 #include "engine/renderer.h"
 #include "engine/view.h"
 #include "host/desktop_pacer.h"
-#include "host/palette_table.h"
+#include "core/palette_table.h"
 #include "host/preview_render.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "host/snapshot.h"
 
 DesktopScreens desktopScreens{};

@@ -10,7 +10,7 @@
 #include "host/password_hooks.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "host/palette_table.h"
+#include "core/palette_table.h"
 #include "host/render_context.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 
 static_assert(sizeof(DDSURFACEDESC) == 108);
 static_assert(sizeof(PALETTEENTRY) == 4);

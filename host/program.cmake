@@ -34,7 +34,7 @@ add_dependencies(vorlith_host vorlith_comctl32_ordinal_lib)
 
 # vorlith_dialogs (the configuration dialog) is defined after this file, in host/dialogs.
 target_link_libraries(vorlith_host PUBLIC
-  vorlith_host_records vorlith_dialogs vorlith_engine vorlith_core
+  vorlith_records vorlith_dialogs vorlith_engine vorlith_core vorlith_settings_registry vorlith_launch_request
   ${vorlith_comctl32_ordinal} user32 gdi32 ddraw comctl32 comdlg32 advapi32 winmm shell32 ole32 uuid)
 
 # vorlith.scr must start on Windows XP, so it is built with the win32-thread

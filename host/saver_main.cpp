@@ -10,8 +10,8 @@
 #include "host/password_hooks.h"
 #include "host/preview.h"
 #include "host/render_context.h"
-#include "host/saver_settings.h"
-#include "host/settings_store.h"
+#include "core/saver_settings.h"
+#include "core/settings_store.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings store on Windows: named binary values under one key of
 // HKEY_CURRENT_USER. The saver's key is "SOFTWARE\QZ\Vorlith".
-#include "host/settings_store.h"
+#include "core/settings_store.h"
 
 constexpr char SaverRegistryKey[] = "SOFTWARE\\QZ\\Vorlith";
 

@@ -7,9 +7,9 @@
 #include "engine/model_info.h"
 #include "engine/view.h"
 #include "host/render_context.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "host/snapshot_picture.h"
-#include "host/snapshot_record.h"
+#include "core/snapshot_record.h"
 
 namespace {
 

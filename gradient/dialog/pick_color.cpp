@@ -3,7 +3,7 @@
 #include <commdlg.h>
 
 #include "gradient/gradient.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 
 bool pickColor(HWND owner, uint32_t& color) {
   static_assert(sizeof(settings.ccols) == 16 * sizeof(COLORREF));

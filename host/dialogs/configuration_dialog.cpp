@@ -5,7 +5,7 @@
 #include "gradient/colors_editor.h"
 #include "gradient/dialog/colors_dialog.h"
 #include "host/render_context.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "resources/resource_ids.h"
 
 namespace {

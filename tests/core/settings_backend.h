@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings_store.h"
+#include "core/settings_store.h"
 
 constexpr uint32_t BinaryType = 3;  // the registry's REG_BINARY
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/settings_store.h"
+#include "core/settings_store.h"
 #include "tests/core/settings_test_support.h"
 
 namespace {

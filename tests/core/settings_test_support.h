@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "tests/core/gradient_test_support.h"
 
 inline std::vector<uint8_t> bytesOf(const void* data, size_t size) {

@@ -30,8 +30,8 @@
 #include "engine/view.h"
 #include "engine/view_setup.h"
 #include "gradient/gradient.h"
-#include "host/saver_settings.h"
-#include "host/snapshot_record.h"
+#include "core/saver_settings.h"
+#include "core/snapshot_record.h"
 #include "tests/engine/tool_run.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/renderer_reference.h"
 #include "engine/view.h"
 #include "engine/view_setup.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "tests/engine/frame_helpers.h"
 
 namespace {

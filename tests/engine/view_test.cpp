@@ -12,7 +12,7 @@
 #include "engine/model_info.h"
 #include "engine/view.h"
 #include "engine/view_setup.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "engine/model_info.h"
 #include "gradient/gradient_file.h"
-#include "host/snapshot_reader.h"
-#include "host/snapshot_record.h"
+#include "core/snapshot_reader.h"
+#include "core/snapshot_record.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

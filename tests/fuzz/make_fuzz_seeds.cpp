@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/model_info.h"
-#include "host/settings_file_store.h"
-#include "host/settings_store.h"
-#include "host/snapshot_record.h"
+#include "core/settings_file_store.h"
+#include "core/settings_store.h"
+#include "core/snapshot_record.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/model_info.h"
-#include "host/settings_file_store.h"
-#include "host/settings_store.h"
+#include "core/settings_file_store.h"
+#include "core/settings_store.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

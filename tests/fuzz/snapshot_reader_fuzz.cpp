@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/model_info.h"
-#include "host/snapshot_reader.h"
-#include "host/snapshot_record.h"
+#include "core/snapshot_reader.h"
+#include "core/snapshot_record.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/full_screen_display.h"
-#include "host/palette_table.h"
+#include "core/palette_table.h"
 #include "host/preview_render.h"
 
 namespace {

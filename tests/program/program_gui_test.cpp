@@ -16,10 +16,10 @@
 #include "engine/view.h"
 #include "host/full_screen.h"
 #include "host/full_screen_display.h"
-#include "host/palette_table.h"
+#include "core/palette_table.h"
 #include "host/preview.h"
 #include "host/render_context.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "tests/program/fake_library.h"
 
 namespace {

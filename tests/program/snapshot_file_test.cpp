@@ -7,8 +7,8 @@
 
 #include "engine/view.h"
 #include "host/render_context.h"
-#include "host/saver_settings.h"
-#include "host/snapshot_record.h"
+#include "core/saver_settings.h"
+#include "core/snapshot_record.h"
 
 namespace {
 

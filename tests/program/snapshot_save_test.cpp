@@ -5,10 +5,10 @@
 
 #include "engine/model_info.h"
 #include "host/render_context.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "host/snapshot.h"
 #include "host/snapshot_picture.h"
-#include "host/snapshot_record.h"
+#include "core/snapshot_record.h"
 #include "tests/program/snapshot_fixture.h"
 
 namespace {

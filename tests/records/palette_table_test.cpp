@@ -1,4 +1,4 @@
-#include "host/palette_table.h"
+#include "core/palette_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/snapshot_reader.h"
+#include "core/snapshot_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/model_info.h"
-#include "host/snapshot_record.h"
+#include "core/snapshot_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/snapshot_record.h"
+#include "core/snapshot_record.h"
 
 #include <gtest/gtest.h>
 

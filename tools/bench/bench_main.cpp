@@ -18,7 +18,7 @@
 #include "engine/renderer.h"
 #include "engine/renderer_reference.h"
 #include "engine/view.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "tools/bench/baseline_pair.h"
 #include "tools/bench/peak_chains.h"
 #include "tools/bench/step_ops.h"

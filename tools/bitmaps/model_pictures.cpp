@@ -5,8 +5,8 @@
 #include "engine/renderer.h"
 #include "engine/view.h"
 #include "gradient/gradient.h"
-#include "host/palette_table.h"
-#include "host/saver_settings.h"
+#include "core/palette_table.h"
+#include "core/saver_settings.h"
 
 // Models 5, 6 and 7 are shown where their sets wind into spirals of three,
 // seven and two arms.

@@ -7,8 +7,8 @@
 
 #include "engine/view_setup.h"
 #include "gradient/gradient_file.h"
-#include "host/saver_settings.h"
-#include "host/snapshot_record.h"
+#include "core/saver_settings.h"
+#include "core/snapshot_record.h"
 
 namespace {
 

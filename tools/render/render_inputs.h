@@ -5,7 +5,7 @@
 
 #include "engine/view.h"
 #include "gradient/gradient.h"
-#include "host/snapshot_reader.h"
+#include "core/snapshot_reader.h"
 #include "tools/render/render_options.h"
 
 struct RenderInputs {

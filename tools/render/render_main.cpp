@@ -11,7 +11,7 @@
 #include "engine/render_pool.h"
 #include "engine/view.h"
 #include "gradient/gradient.h"
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 #include "tools/render/output_file.h"
 #include "tools/render/png_writer.h"
 #include "tools/render/progress.h"

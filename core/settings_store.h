@@ -3,7 +3,7 @@
 // Windows: HKCU "SOFTWARE\QZ\Vorlith". Elsewhere: a file (see settings_file_store.h).
 #include <cstdint>
 
-#include "host/saver_settings.h"
+#include "core/saver_settings.h"
 
 struct SettingsStore {
   void* context;

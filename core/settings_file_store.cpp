@@ -1,4 +1,4 @@
-#include "host/settings_file_store.h"
+#include "core/settings_file_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

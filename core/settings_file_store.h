@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings_store.h"
+#include "core/settings_store.h"
 
 constexpr uint32_t SettingsValueTypeBinary = 3;
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "host/settings_store.h"
+#include "core/settings_store.h"
 
 static_assert(std::endian::native == std::endian::little,
               "cols1 and ccols are moved as the raw little-endian bytes of their records");

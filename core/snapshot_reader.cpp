@@ -1,4 +1,4 @@
-#include "host/snapshot_reader.h"
+#include "core/snapshot_reader.h"
 
 #include <cfloat>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/model_info.h"
-#include "host/snapshot_record.h"
+#include "core/snapshot_record.h"
 
 namespace {
 

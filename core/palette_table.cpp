@@ -1,4 +1,4 @@
-#include "host/palette_table.h"
+#include "core/palette_table.h"
 
 void buildPaletteTable(uint32_t table[PaletteSize], uint32_t it, const Gradient& gradient) {
   const uint32_t last = it < PaletteSize - 1 ? it : PaletteSize - 1;
