@@ -2,7 +2,7 @@
 # `make run` builds the saver and runs it full screen under Wine.
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap native native-asan fuzz windows test test-native test-asan test-fuzz test-windows run clean
+.PHONY: all bootstrap native native-asan fuzz windows test test-native test-asan test-fuzz test-windows run run-linux package clean
 
 all: native windows
 
@@ -44,6 +44,16 @@ test: test-native test-asan test-fuzz test-windows
 
 run: windows
 	@tools/run-saver.sh
+
+# The X11 saver in its own window, or on a private virtual screen with a screenshot.
+run-linux: native
+	@tools/run-linux.sh
+
+# The Debian package of the native build: the XScreenSaver hack, its settings page, vorlith-render.
+package: native
+	rm -f build/package/*.deb
+	cpack --config build/native/CPackConfig.cmake -B build/package
+	@echo "package: $$(ls build/package/*.deb)"
 
 clean:
 	rm -rf build

@@ -1,0 +1,51 @@
+# Install rules and the Debian package (CPack, DEB) of the native Linux build:
+# the X11 saver where XScreenSaver runs its hacks from, its settings page where
+# xscreensaver-settings reads them, and vorlith-render. Nothing else is installed.
+if(WIN32 OR CMAKE_CROSSCOMPILING OR VORLITH_FUZZ OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return()
+endif()
+
+include(GNUInstallDirs)
+
+# The package puts these under /usr; XScreenSaver looks for hacks and their
+# pages there (/usr/libexec/xscreensaver, /usr/share/xscreensaver/config).
+if(TARGET vorlith)
+  install(TARGETS vorlith RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+  install(FILES ${CMAKE_SOURCE_DIR}/x11/vorlith.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+endif()
+if(TARGET vorlith-render)
+  install(TARGETS vorlith-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+set(VORLITH_PACKAGE_CONTACT "Vorlith maintainers <maintainers@users.noreply.c-seed-dee3a693.example>"
+    CACHE STRING "Maintainer line of the Debian package")
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "vorlith")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${VORLITH_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated fractal screen saver for XScreenSaver")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+set(CPACK_DEBIAN_PACKAGE_SECTION "x11")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# Depends comes from the shared libraries the programs link (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The hack is useful only under XScreenSaver; vorlith-render works without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver")
+# The summary above is the first line of Description; this is the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Vorlith animates Julia-type sets of eight recurrences that carry earlier
+iterates along, z(n+1) = z(n)^p + z(n-1) + c or z(n)^p + z(n-1) + c*z(n-2),
+while the parameter c glides along a Lissajous curve.
+.
+This package holds the XScreenSaver hack vorlith with its settings page,
+and vorlith-render, which renders the same frames to raw bytes, PNG
+pictures, animated GIFs and H.264 MP4 clips.")
+
+# `make package_source` would otherwise pack the build folders too.
+set(CPACK_SOURCE_GENERATOR "TXZ")
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
+
+include(CPack)

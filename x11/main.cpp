@@ -1,0 +1,89 @@
+// vorlith: the Vorlith animation as an X11 screen saver ("hack") that
+// XScreenSaver runs with --root, or in a window of its own.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "engine/render_pool.h"
+#include "core/saver_settings.h"
+#include "x11/ending_signals.h"
+#include "x11/frame_loop.h"
+#include "x11/hack_settings.h"
+#include "x11/options.h"
+#include "x11/pictures_folder.h"
+#include "x11/window_target.h"
+#include "x11/x_errors.h"
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitBadInput = 2;
+
+int fail(int code, const std::string& message) {
+  std::fprintf(stderr, "vorlith: %s\n", message.c_str());
+  return code;
+}
+
+// The server went away (XScreenSaver's or the session's end): a normal end.
+// Xlib cannot go on after this, so the process ends here.
+void onServerGone() {
+  detachLiveFrameSegment();
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HackOptions options;
+  std::string error;
+  if (!parseHackOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "vorlith: %s\n%s", error.c_str(), hackUsage);
+    return ExitBadInput;
+  }
+  if (options.help) {
+    std::fputs(hackUsage, stdout);
+    return 0;
+  }
+  if (!resolveHackSettings(options, userSettingsPath(), settings, error)) return fail(ExitBadInput, error);
+  if (!catchEndingSignals()) return fail(ExitFailed, "cannot make the pipe that wakes the frame loop");
+
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    const char* name = std::getenv("DISPLAY");
+    return fail(ExitFailed, std::string("cannot open the display ") + (name != nullptr ? name : "(DISPLAY is not set)"));
+  }
+  installXErrorHandlers(onServerGone);
+
+  HackWindow window;
+  if (!openHackWindow(display, options, std::getenv("XSCREENSAVER_WINDOW"), window, error)) {
+    XCloseDisplay(display);
+    return fail(ExitBadInput, error);
+  }
+
+  const uint32_t threads = renderThreads(options, std::thread::hardware_concurrency());
+  RenderPool* pool = createRenderPool(threads);
+  if (pool == nullptr) pool = createRenderPool(1);
+  if (pool == nullptr) {
+    closeHackWindow(window);
+    XCloseDisplay(display);
+    return fail(ExitFailed, "out of memory");
+  }
+
+  FrameLoopOptions loopOptions;
+  loopOptions.delayUs = options.delayUs.value_or(DefaultDelayUs);
+  loopOptions.showFps = options.fps;
+  if (window.own) {
+    loopOptions.snapshotFolder =
+        snapshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  }
+  const int code = runFrameLoop(window, *pool, loopOptions);
+
+  destroyRenderPool(pool);
+  closeHackWindow(window);
+  XCloseDisplay(display);
+  return code;
+}
