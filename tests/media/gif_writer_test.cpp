@@ -1,12 +1,12 @@
 // The GIF writer, checked by reading its files back with giflib: the frames' indices, the
 // global color table, the loop extension and the cumulative-rounding delays.
 #include "tools/render/gif_writer.h"
+#include "tests/media/decoded_media.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,20 +59,6 @@ std::string firstBytes(const std::string& path, size_t count) {
   return bytes;
 }
 
-// The NETSCAPE2.0 block and its loop sub-block, as DGifSlurp files them before the first image.
-bool loopsForever(const SavedImage& first) {
-  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
-    const ExtensionBlock& app = first.ExtensionBlocks[i];
-    const ExtensionBlock& sub = first.ExtensionBlocks[i + 1];
-    if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
-        std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0) {
-      return sub.Function == CONTINUE_EXT_FUNC_CODE && sub.ByteCount == 3 && sub.Bytes[0] == 1 && sub.Bytes[1] == 0 &&
-             sub.Bytes[2] == 0;
-    }
-  }
-  return false;
-}
-
 TEST(GifWriterTest, FramesPaletteLoopAndDelaysReadBack) {
   const Palette palette = distinctPalette();
   for (const GifCase& c : gifCases) {
@@ -90,10 +76,8 @@ TEST(GifWriterTest, FramesPaletteLoopAndDelaysReadBack) {
 
     // Loop counts and delays are GIF89a features.
     EXPECT_EQ(firstBytes(path, 6), "GIF89a");
-    int code = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
-    ASSERT_NE(gif, nullptr) << GifErrorString(code);
-    ASSERT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+    GifFileType* gif = readGif(path, error);
+    ASSERT_NE(gif, nullptr) << error;
     EXPECT_EQ(gif->SWidth, static_cast<int>(c.width));
     EXPECT_EQ(gif->SHeight, static_cast<int>(c.height));
     ASSERT_NE(gif->SColorMap, nullptr);
@@ -124,7 +108,7 @@ TEST(GifWriterTest, FramesPaletteLoopAndDelaysReadBack) {
       EXPECT_EQ(control.DelayTime, c.delays[f]);
       EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
     }
-    DGifCloseFile(gif, &code);
+    DGifCloseFile(gif, nullptr);
   }
 }
 

@@ -2,11 +2,6 @@
 // with the palette as its color table, looping forever at the clip's rate; the
 // MP4 is H.264 of the padded size at the clip's rate, each frame close to the
 // still of the same frame through the palette.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -15,13 +10,13 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "gradient/gradient.h"
 #include "tests/engine/tool_run.h"
+#include "tests/media/decoded_media.h"
 
 namespace {
 
@@ -83,20 +78,6 @@ std::string clipArgs(const Clip& c, uint32_t frames) {
   return c.args + (c.rateGiven ? " --fps " + std::to_string(c.fps) : "") + " --frames " + std::to_string(frames);
 }
 
-// The NETSCAPE2.0 block and its loop sub-block, as DGifSlurp files them before the first image.
-bool loopsForever(const SavedImage& first) {
-  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
-    const ExtensionBlock& app = first.ExtensionBlocks[i];
-    const ExtensionBlock& sub = first.ExtensionBlocks[i + 1];
-    if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
-        std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0) {
-      return sub.Function == CONTINUE_EXT_FUNC_CODE && sub.ByteCount == 3 && sub.Bytes[0] == 1 && sub.Bytes[1] == 0 &&
-             sub.Bytes[2] == 0;
-    }
-  }
-  return false;
-}
-
 // Centiseconds from the start of the clip to frame f, to the nearest.
 long frameStartCs(uint32_t f, uint32_t fps) { return std::lround(100.0 * f / fps); }
 
@@ -115,10 +96,9 @@ TEST(RenderClipsTest, GifHoldsEveryFrameWithThePalette) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    int code = 0;
-    GifFileType* gif = DGifOpenFileName(gifPath.c_str(), &code);
-    ASSERT_NE(gif, nullptr) << GifErrorString(code);
-    ASSERT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+    std::string error;
+    GifFileType* gif = readGif(gifPath, error);
+    ASSERT_NE(gif, nullptr) << error;
     EXPECT_EQ(gif->SWidth, static_cast<int>(c.width));
     EXPECT_EQ(gif->SHeight, static_cast<int>(c.height));
     ASSERT_NE(gif->SColorMap, nullptr);
@@ -156,24 +136,9 @@ TEST(RenderClipsTest, GifHoldsEveryFrameWithThePalette) {
       shown += control.DelayTime;
     }
     EXPECT_EQ(shown, frameStartCs(frames, c.fps));  // the clip keeps its length
-    DGifCloseFile(gif, &code);
+    DGifCloseFile(gif, nullptr);
   }
 }
-
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
-
-// BT.601, limited range: what the stream is tagged with.
-std::array<uint8_t, 3> rgbOf(const AVFrame& frame, int x, int y) {
-  const double luma = 1.164383 * (frame.data[0][y * frame.linesize[0] + x] - 16);
-  const double u = frame.data[1][(y / 2) * frame.linesize[1] + x / 2] - 128.0;
-  const double v = frame.data[2][(y / 2) * frame.linesize[2] + x / 2] - 128.0;
-  return {toByte(luma + 1.596027 * v), toByte(luma - 0.391762 * u - 0.812968 * v), toByte(luma + 2.017232 * u)};
-}
-
-struct PictureError {
-  double mean;
-  int max;
-};
 
 // Against the still's colors, compared as means over the 2x2 blocks that
 // share a chroma sample in yuv420p: a pixel's own color is not in the file,
@@ -207,19 +172,6 @@ PictureError blockError(const AVFrame& frame, const std::string& still, const Cl
   return PictureError{sum / (3.0 * blocks), static_cast<int>(std::lround(max))};
 }
 
-struct Decoder {
-  AVFormatContext* input = nullptr;
-  AVCodecContext* codec = nullptr;
-  AVPacket* packet = nullptr;
-  AVFrame* frame = nullptr;
-  ~Decoder() {
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&input);
-  }
-};
-
 const Clip videoClips[] = {
     {"64x48 at the default rate", "--size 64x48 --it 48 --gradient " + gradientFile(), 64, 48, 30, false},
     {"37x21 at 24 fps", "--size 37x21 --model 5 --seed 99 --gradient " + gradientFile(), 37, 21, 24, true},
@@ -234,60 +186,35 @@ TEST(RenderClipsTest, VideoShowsEveryFrameAtItsRate) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    Decoder d;
-    ASSERT_EQ(avformat_open_input(&d.input, path.c_str(), nullptr, nullptr), 0);
-    ASSERT_GE(avformat_find_stream_info(d.input, nullptr), 0);
-    const int index = av_find_best_stream(d.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    ASSERT_GE(index, 0);
-    const AVStream* stream = d.input->streams[index];
-    const AVCodecParameters* par = stream->codecpar;
-    EXPECT_EQ(par->codec_id, AV_CODEC_ID_H264);
-    EXPECT_EQ(par->width, static_cast<int>(c.width + c.width % 2));
-    EXPECT_EQ(par->height, static_cast<int>(c.height + c.height % 2));
-    EXPECT_EQ(stream->nb_frames, static_cast<int64_t>(frames));
-    const AVRational fps{static_cast<int>(c.fps), 1};
-    EXPECT_EQ(av_cmp_q(stream->avg_frame_rate, fps), 0)
-        << stream->avg_frame_rate.num << "/" << stream->avg_frame_rate.den;
-
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    ASSERT_NE(codec, nullptr);
-    d.codec = avcodec_alloc_context3(codec);
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
-    ASSERT_GE(avcodec_parameters_to_context(d.codec, par), 0);
-    ASSERT_EQ(avcodec_open2(d.codec, codec, nullptr), 0);
-
     const Palette palette = paletteOf(c.args);
     std::vector<std::string> stills;
     for (uint32_t f = 0; f < frames; ++f) stills.push_back(stillFrame(c.args, c.fps, f));
-    uint32_t decoded = 0;
-    auto takeFrames = [&] {
-      while (avcodec_receive_frame(d.codec, d.frame) == 0) {
-        SCOPED_TRACE("frame " + std::to_string(decoded));
-        EXPECT_EQ(d.frame->format, AV_PIX_FMT_YUV420P);
-        EXPECT_EQ(av_rescale_q(d.frame->best_effort_timestamp, stream->time_base, AVRational{1, fps.num}),
-                  static_cast<int64_t>(decoded));
-        if (decoded < frames) {
-          // A swapped channel or rows upside down give means above 14 and
-          // blocks over 100 off on these frames.
-          const PictureError e = blockError(*d.frame, stills[decoded], c, palette);
-          EXPECT_LE(e.mean, 7.0);
-          EXPECT_LE(e.max, 90);
-        }
-        ++decoded;
-        av_frame_unref(d.frame);
+
+    std::string error;
+    DecodedVideo video;
+    ASSERT_TRUE(decodeVideo(path, video, error)) << error;
+    EXPECT_EQ(video.codec, AV_CODEC_ID_H264);
+    EXPECT_EQ(video.width, static_cast<int>(c.width + c.width % 2));
+    EXPECT_EQ(video.height, static_cast<int>(c.height + c.height % 2));
+    EXPECT_EQ(video.frameCount, static_cast<int64_t>(frames));
+    const AVRational fps{static_cast<int>(c.fps), 1};
+    EXPECT_EQ(av_cmp_q(video.averageRate, fps), 0) << video.averageRate.num << "/" << video.averageRate.den;
+    EXPECT_EQ(video.refusedPackets, 0);
+    for (uint32_t f = 0; f < video.frames.size(); ++f) {
+      SCOPED_TRACE("frame " + std::to_string(f));
+      const AVFrame& frame = *video.frames[f];
+      EXPECT_EQ(frame.format, AV_PIX_FMT_YUV420P);
+      EXPECT_EQ(frameNumberOf(video, frame, c.fps), static_cast<int64_t>(f));
+      if (f < frames) {
+        // A swapped channel or rows upside down give means above 14 and
+        // blocks over 100 off on these frames.
+        const PictureError e = blockError(frame, stills[f], c, palette);
+        EXPECT_LE(e.mean, 7.0);
+        EXPECT_LE(e.max, 90);
       }
-    };
-    while (av_read_frame(d.input, d.packet) >= 0) {
-      if (d.packet->stream_index == index) {
-        EXPECT_GE(avcodec_send_packet(d.codec, d.packet), 0);
-      }
-      av_packet_unref(d.packet);
-      takeFrames();
     }
-    avcodec_send_packet(d.codec, nullptr);
-    takeFrames();
-    EXPECT_EQ(decoded, frames);
+    EXPECT_EQ(video.frames.size(), frames);
+    releaseVideo(video);
   }
 }
 

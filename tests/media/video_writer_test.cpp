@@ -3,11 +3,7 @@
 // into RGB here with the BT.601 limited-range formulas the stream is tagged with, close to
 // the palette colors of their indices.
 #include "tools/render/video_writer.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "tests/media/decoded_media.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -77,23 +73,8 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
-
-// BT.601, limited range: what swscale writes and the stream says.
-std::array<uint8_t, 3> rgbOf(const AVFrame& frame, int x, int y) {
-  const double luma = 1.164383 * (frame.data[0][y * frame.linesize[0] + x] - 16);
-  const double u = frame.data[1][(y / 2) * frame.linesize[1] + x / 2] - 128.0;
-  const double v = frame.data[2][(y / 2) * frame.linesize[2] + x / 2] - 128.0;
-  return {toByte(luma + 1.596027 * v), toByte(luma - 0.391762 * u - 0.812968 * v), toByte(luma + 2.017232 * u)};
-}
-
-struct Error {
-  double mean;
-  int max;
-};
-
 // Against palette[index] of the written frame; the padding is the last column and row repeated.
-Error pictureError(const AVFrame& frame, const Clip& c, uint32_t f, const Palette& palette) {
+PictureError pictureError(const AVFrame& frame, const Clip& c, uint32_t f, const Palette& palette) {
   double sum = 0;
   int max = 0;
   for (int y = 0; y < frame.height; ++y) {
@@ -109,21 +90,8 @@ Error pictureError(const AVFrame& frame, const Clip& c, uint32_t f, const Palett
       }
     }
   }
-  return Error{sum / (3.0 * frame.width * frame.height), max};
+  return PictureError{sum / (3.0 * frame.width * frame.height), max};
 }
-
-struct Decoded {
-  AVFormatContext* input = nullptr;
-  AVCodecContext* decoder = nullptr;
-  AVPacket* packet = nullptr;
-  AVFrame* frame = nullptr;
-  ~Decoded() {
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&input);
-  }
-};
 
 const Clip clips[] = {
     {37, 21, 30, 4},  // odd both ways: stored as 38x22
@@ -143,59 +111,33 @@ TEST(VideoWriterTest, DecodesToTheFramesWritten) {
     // The mp4 muxer's file type box, "isom" (the mov muxer would say "qt  ").
     EXPECT_EQ(readFile(path).substr(4, 8), "ftypisom");
 
-    Decoded d;
-    ASSERT_EQ(avformat_open_input(&d.input, path.c_str(), nullptr, nullptr), 0);
-    ASSERT_GE(avformat_find_stream_info(d.input, nullptr), 0);
-    const int index = av_find_best_stream(d.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    ASSERT_GE(index, 0);
-    const AVStream* stream = d.input->streams[index];
-    const AVCodecParameters* par = stream->codecpar;
-    EXPECT_EQ(par->codec_id, AV_CODEC_ID_H264);
-    EXPECT_EQ(par->format, AV_PIX_FMT_YUV420P);
-    EXPECT_EQ(par->width, static_cast<int>(c.width + c.width % 2));
-    EXPECT_EQ(par->height, static_cast<int>(c.height + c.height % 2));
-    EXPECT_EQ(par->color_space, AVCOL_SPC_SMPTE170M);
-    EXPECT_EQ(par->color_range, AVCOL_RANGE_MPEG);
-    EXPECT_EQ(stream->nb_frames, static_cast<int64_t>(c.frames));
+    DecodedVideo video;
+    ASSERT_TRUE(decodeVideo(path, video, error)) << error;
+    EXPECT_EQ(video.codec, AV_CODEC_ID_H264);
+    EXPECT_EQ(video.format, AV_PIX_FMT_YUV420P);
+    EXPECT_EQ(video.width, static_cast<int>(c.width + c.width % 2));
+    EXPECT_EQ(video.height, static_cast<int>(c.height + c.height % 2));
+    EXPECT_EQ(video.colorSpace, AVCOL_SPC_SMPTE170M);
+    EXPECT_EQ(video.colorRange, AVCOL_RANGE_MPEG);
+    EXPECT_EQ(video.frameCount, static_cast<int64_t>(c.frames));
     const AVRational fps{static_cast<int>(c.fps), 1};
-    EXPECT_EQ(av_cmp_q(stream->avg_frame_rate, fps), 0)
-        << stream->avg_frame_rate.num << "/" << stream->avg_frame_rate.den;
-    EXPECT_EQ(av_cmp_q(stream->r_frame_rate, fps), 0) << stream->r_frame_rate.num << "/" << stream->r_frame_rate.den;
+    EXPECT_EQ(av_cmp_q(video.averageRate, fps), 0) << video.averageRate.num << "/" << video.averageRate.den;
+    EXPECT_EQ(av_cmp_q(video.baseRate, fps), 0) << video.baseRate.num << "/" << video.baseRate.den;
+    EXPECT_EQ(video.refusedPackets, 0);
 
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    ASSERT_NE(codec, nullptr);
-    d.decoder = avcodec_alloc_context3(codec);
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
-    ASSERT_GE(avcodec_parameters_to_context(d.decoder, par), 0);
-    ASSERT_EQ(avcodec_open2(d.decoder, codec, nullptr), 0);
-
-    uint32_t decoded = 0;
-    auto takeFrames = [&] {
-      while (avcodec_receive_frame(d.decoder, d.frame) == 0) {
-        SCOPED_TRACE("frame " + std::to_string(decoded));
-        EXPECT_EQ(d.frame->format, AV_PIX_FMT_YUV420P);
-        EXPECT_EQ(av_rescale_q(d.frame->best_effort_timestamp, stream->time_base, AVRational{1, fps.num}),
-                  static_cast<int64_t>(decoded));
-        if (decoded < c.frames) {
-          const Error e = pictureError(*d.frame, c, decoded, palette);
-          EXPECT_LE(e.mean, 3.0);
-          EXPECT_LE(e.max, 40);
-        }
-        ++decoded;
-        av_frame_unref(d.frame);
+    for (uint32_t f = 0; f < video.frames.size(); ++f) {
+      SCOPED_TRACE("frame " + std::to_string(f));
+      const AVFrame& frame = *video.frames[f];
+      EXPECT_EQ(frame.format, AV_PIX_FMT_YUV420P);
+      EXPECT_EQ(frameNumberOf(video, frame, c.fps), static_cast<int64_t>(f));
+      if (f < c.frames) {
+        const PictureError e = pictureError(frame, c, f, palette);
+        EXPECT_LE(e.mean, 3.0);
+        EXPECT_LE(e.max, 40);
       }
-    };
-    while (av_read_frame(d.input, d.packet) >= 0) {
-      if (d.packet->stream_index == index) {
-        EXPECT_GE(avcodec_send_packet(d.decoder, d.packet), 0);
-      }
-      av_packet_unref(d.packet);
-      takeFrames();
     }
-    avcodec_send_packet(d.decoder, nullptr);
-    takeFrames();
-    EXPECT_EQ(decoded, c.frames);
+    EXPECT_EQ(video.frames.size(), c.frames);
+    releaseVideo(video);
   }
 }
 
