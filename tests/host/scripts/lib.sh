@@ -23,34 +23,8 @@ DRIVE_C=$WINEPREFIX/drive_c
 CONVERT=/usr/bin/convert
 [[ -x $CONVERT ]] || CONVERT=convert
 
-passed=0
-failed=0
-case_failed=0
-
-# ---- reporting ---------------------------------------------------------------
-
-begin_case() {
-  current_case=$1
-  case_failed=0
-  case_start=$SECONDS
-  echo "---- $current_case"
-}
-
-fail() {
-  echo "FAIL [$current_case]: $*"
-  case_failed=1
-}
-
-end_case() {
-  if (( case_failed )); then failed=$((failed + 1)); else passed=$((passed + 1)); fi
-  echo "     ($((SECONDS - case_start)) s)"
-}
-
-finish() {
-  echo "$passed passed, $failed failed"
-  (( failed == 0 ))
-  exit $?
-}
+# shellcheck disable=SC1091
+source "$(dirname "${BASH_SOURCE[0]}")/../../report.sh"
 
 # expect_line TEXT LINE: TEXT (several lines) must contain LINE exactly.
 expect_line() {
