@@ -1,5 +1,7 @@
 #include "core/settings_file_store.h"
 
+#include "core/posix_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +17,7 @@ constexpr char Magic[4] = {'V', 'L', 'S', 'T'};
 constexpr uint16_t FormatVersion = 1;
 constexpr char KeyPath[] = "SOFTWARE\\QZ\\Vorlith";
 // Far above what the settings need; a bigger file is not ours.
-constexpr off_t MaxFileSize = 1 << 20;
+constexpr size_t MaxFileSize = 1 << 20;
 
 struct ByteReader {
   const uint8_t* next;
@@ -65,37 +67,8 @@ std::vector<uint8_t> encodeSettingsFile(const std::vector<SettingsFileValue>& va
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxFileSize;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-      } else if (n == 0 || errno != EINTR) {
-        ok = false;  // the file shrank under us, or the read failed
-      }
-    }
-  }
-  ::close(fd);
-  return ok;
-}
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
+  std::string why;
+  return readSmallFile(path, MaxFileSize, bytes, why) == SmallFileRead::Read;
 }
 
 std::string folderOf(const std::string& path) {
@@ -105,24 +78,13 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Creates the folder and the missing ones above it, private to the user.
-bool makeFolders(const std::string& folder) {
-  for (size_t at = 1; at <= folder.size(); ++at) {
-    if (at < folder.size() && folder[at] != '/') continue;
-    const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat info;
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Writes a temporary file beside the store, flushes it to disk and renames it
 // over the store, so readers see either the old or the new file, whole.
 bool replaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
@@ -162,7 +124,7 @@ void openFile(void* context) {
   SettingsFile& file = *static_cast<SettingsFile*>(context);
   file.values.clear();
   file.changed = false;
-  file.isOpen = !file.path.empty() && makeFolders(folderOf(file.path));
+  file.isOpen = !file.path.empty() && makeFolders(folderOf(file.path), 0700);
   if (!file.isOpen) return;
   std::vector<uint8_t> bytes;
   // A missing or damaged file is an empty store; the next save replaces it.

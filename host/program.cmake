@@ -2,33 +2,33 @@
 # All host code but the process entry, so that test programs can run the modes
 # (a preview inside their own parent window, for instance) in their own process.
 add_library(vorlith_host STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/render_context.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/saver_main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/render_thread.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/full_screen.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/full_screen_display.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/full_screen_render.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/monitor_covers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/desktop_monitors.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/desktop_mode.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/desktop_render.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/desktop_pacer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/preview.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/preview_render.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/snapshot.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/snapshot_picture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/snapshot_png.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/snapshot_bmp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frame_clock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/password_hooks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dll_search.cpp)
-target_include_directories(vorlith_host PUBLIC ${CMAKE_SOURCE_DIR})
+  render_context.cpp
+  saver_main.cpp
+  render_thread.cpp
+  full_screen.cpp
+  full_screen_display.cpp
+  full_screen_render.cpp
+  monitor_covers.cpp
+  desktop_monitors.cpp
+  desktop_mode.cpp
+  desktop_render.cpp
+  desktop_pacer.cpp
+  preview.cpp
+  preview_render.cpp
+  snapshot.cpp
+  snapshot_picture.cpp
+  snapshot_png.cpp
+  snapshot_bmp.cpp
+  frame_clock.cpp
+  password_hooks.cpp
+  dll_search.cpp)
+target_include_directories(vorlith_host PUBLIC ${PROJECT_SOURCE_DIR})
 # InitCommonControls by ordinal 17: an import library of that one entry, linked
 # ahead of the common-controls library.
 set(vorlith_comctl32_ordinal ${CMAKE_CURRENT_BINARY_DIR}/libcomctl32_ordinal.a)
 add_custom_command(OUTPUT ${vorlith_comctl32_ordinal}
-  COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_CURRENT_LIST_DIR}/comctl32_ordinal.def -l ${vorlith_comctl32_ordinal}
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/comctl32_ordinal.def)
+  COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_CURRENT_SOURCE_DIR}/comctl32_ordinal.def -l ${vorlith_comctl32_ordinal}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/comctl32_ordinal.def)
 add_custom_target(vorlith_comctl32_ordinal_lib DEPENDS ${vorlith_comctl32_ordinal})
 add_dependencies(vorlith_host vorlith_comctl32_ordinal_lib)
 
@@ -56,7 +56,7 @@ if(VORLITH_SAVER_ONLY)
   list(TRANSFORM vorlith_pictures_names PREPEND ${VORLITH_PICTURES_DIR}/ OUTPUT_VARIABLE vorlith_pictures)
 
   add_executable(vorlith_scr WIN32
-    ${CMAKE_CURRENT_LIST_DIR}/win_main.cpp
+    win_main.cpp
     ${CMAKE_SOURCE_DIR}/resources/vorlith.rc)
   set_target_properties(vorlith_scr PROPERTIES OUTPUT_NAME vorlith SUFFIX ".scr"
     RUNTIME_OUTPUT_DIRECTORY ${VORLITH_SAVER_OUTPUT_DIR})

@@ -9,6 +9,7 @@
 
 #include "engine/view.h"
 #include "core/palette_table.h"
+#include "core/posix_files.h"
 #include "core/saver_settings.h"
 #include "x11/ending_signals.h"
 #include "x11/frame_images.h"
@@ -101,7 +102,7 @@ void saveShownFrame(FrameLoop& loop) {
   loop.snapshotWanted = false;
   if (!loop.frameShown) return;
   const std::string& folder = loop.options->snapshotFolder;
-  if (folder.empty() || !makeFolders(folder)) {
+  if (folder.empty() || !makeFolders(folder, 0777)) {
     std::fprintf(stderr, "vorlith: cannot make the snapshot folder %s\n",
                  folder.empty() ? "(no home folder)" : folder.c_str());
     return;

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <fstream>
+#include <cstdint>
 #include <sstream>
+#include <vector>
+
+#include "core/posix_files.h"
 
 namespace {
 
@@ -31,11 +33,14 @@ bool entryValue(const std::string& line, std::string& value) {
   return false;  // no closing quote
 }
 
+// user-dirs.dirs is a few hundred bytes; anything else there is not read.
+constexpr size_t UserDirsLimit = 64 * 1024;
+
 std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (readSmallFile(path, UserDirsLimit, bytes, why) != SmallFileRead::Read) return "";
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -75,14 +80,4 @@ std::string snapshotFolder(const char* xdgPicturesDir, const char* xdgConfigHome
   if (pictures.empty()) return "";
   while (pictures.size() > 1 && pictures.back() == '/') pictures.pop_back();
   return (pictures == "/" ? "" : pictures) + "/Vorlith";
-}
-
-bool makeFolders(const std::string& folder) {
-  for (size_t at = 1; at <= folder.size(); ++at) {
-    if (at < folder.size() && folder[at] != '/') continue;
-    const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  }
-  struct stat info;
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -14,5 +14,3 @@ std::string picturesDirFromUserDirs(const std::string& text, const std::string& 
 // else $HOME/Pictures; with /Vorlith after it. Empty when there is no home.
 std::string snapshotFolder(const char* xdgPicturesDir, const char* xdgConfigHome, const char* home);
 
-// Creates the folder and every missing one above it; true when it is there.
-bool makeFolders(const std::string& folder);

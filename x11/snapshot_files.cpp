@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "engine/model_info.h"
+#include "core/posix_files.h"
 #include "core/snapshot_record.h"
-#include "tools/render/png_writer.h"
+#include "media/png_writer.h"
 
 namespace {
 
@@ -21,17 +22,6 @@ bool exists(const std::string& path) {
 
 // The file of `path`, made here: never one that was there before.
 int createNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
-
-bool writeAll(int fd, const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // The snapshot's pieces in order, as the Windows saver writes them.
 bool writeSnapshot(int fd, const ShownFrame& frame) {

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "gradient/colors_editor.h"
-#include "gradient/dialog/colors_dialog.h"
+#include "host/dialogs/colors_dialog.h"
 #include "host/render_context.h"
 #include "core/saver_settings.h"
 #include "resources/resource_ids.h"

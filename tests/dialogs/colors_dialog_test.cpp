@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "gradient/dialog/color_box.h"
-#include "gradient/dialog/colors_dialog.h"
+#include "host/dialogs/color_box.h"
+#include "host/dialogs/colors_dialog.h"
 #include "gradient/gradient.h"
 #include "host/render_context.h"
 #include "resources/resource_ids.h"

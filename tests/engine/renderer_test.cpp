@@ -12,7 +12,7 @@
 #include "engine/lane_batch.h"
 #include "engine/renderer.h"
 #include "engine/renderer_flag.h"
-#include "engine/renderer_reference.h"
+#include "tests/support/reference_renderer.h"
 #include "engine/view.h"
 #include "engine/view_setup.h"
 #include "core/saver_settings.h"

@@ -1,6 +1,6 @@
 // The GIF writer, checked by reading its files back with giflib: the frames' indices, the
 // global color table, the loop extension and the cumulative-rounding delays.
-#include "tools/render/gif_writer.h"
+#include "media/gif_writer.h"
 #include "tests/media/decoded_media.h"
 
 #include <gif_lib.h>

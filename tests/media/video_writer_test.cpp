@@ -2,7 +2,7 @@
 // stream of the padded size, every frame there at its time, and the pictures, turned back
 // into RGB here with the BT.601 limited-range formulas the stream is tagged with, close to
 // the palette colors of their indices.
-#include "tools/render/video_writer.h"
+#include "media/video_writer.h"
 #include "tests/media/decoded_media.h"
 
 #include <gtest/gtest.h>

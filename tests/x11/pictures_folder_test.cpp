@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/posix_files.h"
 #include "x11/pictures_folder.h"
 
 namespace {
@@ -82,12 +83,12 @@ TEST_F(SnapshotFolderTest, TakesTheFirstSourceThatGivesOne) {
 
 TEST_F(SnapshotFolderTest, MakesMissingFolders) {
   const std::string deep = root_ + "/a/b/c/Vorlith";
-  EXPECT_TRUE(makeFolders(deep));
+  EXPECT_TRUE(makeFolders(deep, 0777));
   EXPECT_TRUE(std::filesystem::is_directory(deep));
-  EXPECT_TRUE(makeFolders(deep));  // already there
+  EXPECT_TRUE(makeFolders(deep, 0777));  // already there
   std::ofstream(root_ + "/file") << "x";
-  EXPECT_FALSE(makeFolders(root_ + "/file"));
-  EXPECT_FALSE(makeFolders(root_ + "/file/below"));
+  EXPECT_FALSE(makeFolders(root_ + "/file", 0777));
+  EXPECT_FALSE(makeFolders(root_ + "/file/below", 0777));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/lane_batch.h"
 #include "engine/render_pool.h"
 #include "engine/renderer.h"
-#include "engine/renderer_reference.h"
+#include "tests/support/reference_renderer.h"
 #include "engine/view.h"
 #include "core/saver_settings.h"
 #include "tools/bench/baseline_pair.h"

@@ -1,36 +1,25 @@
 #include "tools/render/render_inputs.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "engine/view_setup.h"
 #include "gradient/gradient_file.h"
+#include "core/posix_files.h"
 #include "core/saver_settings.h"
 #include "core/snapshot_record.h"
 
 namespace {
 
-// Reads at most `limit` bytes and says whether there were more.
-bool readSmallFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, bool& longer,
+// Reads at most `limit` bytes of a file the command line names; says whether
+// there were more.
+bool readInputFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, bool& longer,
                    std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bytes.resize(limit + 1);
-  const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    error = "cannot read " + path;
-    return false;
-  }
-  longer = n > limit;
-  bytes.resize(n > limit ? limit : n);
-  return true;
+  std::string why;
+  const SmallFileRead read = readSmallFile(path, limit, bytes, why, FileKinds::Any);
+  longer = read == SmallFileRead::TooLong;
+  if (read == SmallFileRead::Read || longer) return true;
+  error = "cannot read " + path + ": " + why;
+  return false;
 }
 
 }  // namespace
@@ -39,7 +28,7 @@ bool loadRenderInputs(const RenderOptions& o, RenderInputs& in, std::string& err
   std::vector<uint8_t> bytes;
   bool longer = false;
   if (!o.gradientFile.empty()) {
-    if (!readSmallFile(o.gradientFile, sizeof(Gradient), bytes, longer, error)) return false;
+    if (!readInputFile(o.gradientFile, sizeof(Gradient), bytes, longer, error)) return false;
     if (longer) {
       error = "gradient file " + o.gradientFile + " holds more than 2060 bytes; a gradient record is 2060 bytes";
       return false;
@@ -52,7 +41,7 @@ bool loadRenderInputs(const RenderOptions& o, RenderInputs& in, std::string& err
     in.hasGradient = true;
   }
   if (!o.snapshotFile.empty()) {
-    if (!readSmallFile(o.snapshotFile, SnapshotMaxSize, bytes, longer, error)) return false;
+    if (!readInputFile(o.snapshotFile, SnapshotMaxSize, bytes, longer, error)) return false;
     if (longer) {
       error = o.snapshotFile + " is not a snapshot: longer than any snapshot file";
       return false;

@@ -13,12 +13,12 @@
 #include "gradient/gradient.h"
 #include "core/saver_settings.h"
 #include "tools/render/output_file.h"
-#include "tools/render/png_writer.h"
+#include "media/png_writer.h"
 #include "tools/render/progress.h"
 #include "tools/render/render_inputs.h"
 #include "tools/render/render_options.h"
-#include "tools/render/gif_writer.h"
-#include "tools/render/video_writer.h"
+#include "media/gif_writer.h"
+#include "media/video_writer.h"
 
 namespace {
 

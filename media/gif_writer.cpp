@@ -1,4 +1,4 @@
-#include "tools/render/gif_writer.h"
+#include "media/gif_writer.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "tools/render/video_writer.h"
+#include "media/video_writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,9 +1,9 @@
-#include "gradient/dialog/colors_dialog.h"
+#include "host/dialogs/colors_dialog.h"
 
 #include <windowsx.h>
 
-#include "gradient/dialog/color_box.h"
-#include "gradient/dialog/editor_requests.h"
+#include "host/dialogs/color_box.h"
+#include "host/dialogs/editor_requests.h"
 #include "host/render_context.h"
 #include "resources/resource_ids.h"
 

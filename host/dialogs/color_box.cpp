@@ -1,4 +1,4 @@
-#include "gradient/dialog/color_box.h"
+#include "host/dialogs/color_box.h"
 
 #include "gradient/colors_editor.h"
 #include "gradient/gradient.h"

@@ -1,4 +1,4 @@
-#include "tools/render/png_writer.h"
+#include "media/png_writer.h"
 
 #include <png.h>
 

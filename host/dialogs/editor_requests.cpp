@@ -1,8 +1,8 @@
-#include "gradient/dialog/editor_requests.h"
+#include "host/dialogs/editor_requests.h"
 
 #include <windows.h>
 
-#include "gradient/dialog/colors_dialog.h"
+#include "host/dialogs/colors_dialog.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/renderer_reference.h"
+#include "tests/support/reference_renderer.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "gradient/dialog/colors_dialog.h"
+#include "host/dialogs/colors_dialog.h"
 
 #include <commdlg.h>
 
