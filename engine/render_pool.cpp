@@ -75,6 +75,7 @@ struct RenderPool {
   std::atomic<uint32_t>* seamIn;
   uint32_t capacity;
   // The frame being drawn, written before each round is shared out.
+  const EngineState* state;
   FrameWindow window;
   TileGrid grid;
   uint32_t round;
@@ -96,13 +97,13 @@ void drawTile(RenderPool& p, uint32_t worker, uint32_t t, TilePass pass, bool se
   const uint32_t rowEnd = end - rowBegin < g.bandRows ? end : rowBegin + g.bandRows;
   const bool lastBand = band + 1 == g.bands;
   if (pass == TilePass::Computed) {
-    renderTile(p.window, *p.scratch[worker], TilePass::Computed, firstGroup, groups, rowBegin, rowEnd);
+    renderTile(*p.state, p.window, *p.scratch[worker], TilePass::Computed, firstGroup, groups, rowBegin, rowEnd);
   } else if (seamOnly) {
-    renderTile(p.window, *p.scratch[worker], TilePass::Derived, firstGroup, groups, rowEnd - 1, rowEnd);
+    renderTile(*p.state, p.window, *p.scratch[worker], TilePass::Derived, firstGroup, groups, rowEnd - 1, rowEnd);
   } else {
     // The band's bottom row reads the first row of the band below: it is the
     // seam, drawn once both bands are computed.
-    renderTile(p.window, *p.scratch[worker], TilePass::Derived, firstGroup, groups, rowBegin,
+    renderTile(*p.state, p.window, *p.scratch[worker], TilePass::Derived, firstGroup, groups, rowBegin,
                lastBand ? rowEnd : rowEnd - 1);
   }
 }
@@ -180,14 +181,15 @@ void destroyRenderPool(RenderPool* p) {
 
 uint32_t renderPoolThreads(const RenderPool& pool) { return pool.threads; }
 
-void renderRowsPooled(RenderPool& p, uint8_t* pixels, uint32_t pitch, float cRe, float cIm, uint32_t firstRow,
-                      uint32_t rows) {
-  const uint32_t height = engineState.height;
-  if (!frameRenderable() || firstRow >= height) return;
+void renderRowsPooled(RenderPool& p, const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe, float cIm,
+                      uint32_t firstRow, uint32_t rows) {
+  const uint32_t height = state.height;
+  if (!frameRenderable(state) || firstRow >= height) return;
   if (rows > height - firstRow) rows = height - firstRow;
   if (rows == 0) return;
-  p.window = FrameWindow{pixels, pitch, cRe, cIm, firstRow, rows, currentPixelToZ()};
-  p.grid = chooseGrid(engineState.width, rows, p.threads);
+  p.state = &state;
+  p.window = FrameWindow{pixels, pitch, cRe, cIm, firstRow, rows};
+  p.grid = chooseGrid(state.width, rows, p.threads);
   if (firstRow % 2 != 0) {
     // Bands must start at computed rows; a window that does not is split in strips only.
     p.grid.bandRows = (rows + 1) & ~1u;
@@ -211,8 +213,9 @@ void renderRowsPooled(RenderPool& p, uint8_t* pixels, uint32_t pitch, float cRe,
   }
 }
 
-void renderFramePooled(RenderPool& p, uint8_t* pixels, uint32_t pitch, float cRe, float cIm) {
-  renderRowsPooled(p, pixels, pitch, cRe, cIm, 0, engineState.height);
+void renderFramePooled(RenderPool& p, const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe,
+                       float cIm) {
+  renderRowsPooled(p, state, pixels, pitch, cRe, cIm, 0, state.height);
 }
 
 uint32_t frameBandRows(uint32_t height, uint32_t firstRow, uint32_t wanted) {

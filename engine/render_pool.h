@@ -5,6 +5,8 @@
 // frame.
 #include <cstdint>
 
+#include "engine/view.h"
+
 struct RenderPool;
 
 // A pool of `threads` threads in all, the caller counted as one (0 acts as
@@ -13,17 +15,18 @@ RenderPool* createRenderPool(uint32_t threads);
 void destroyRenderPool(RenderPool* pool);
 uint32_t renderPoolThreads(const RenderPool& pool);
 
-// renderFrame for the engine state's frame, on the pool's threads. Call it
-// from one thread at a time.
-void renderFramePooled(RenderPool& pool, uint8_t* pixels, uint32_t pitch, float cRe, float cIm);
+// renderFrame on the pool's threads. Call it from one thread at a time; the
+// pool serves any number of states, one frame after another.
+void renderFramePooled(RenderPool& pool, const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe,
+                       float cIm);
 
 // Rows firstRow .. firstRow + rows - 1 of that frame, held at `pixels` (row
 // firstRow first), each byte as renderFrame gives it. A derived row needs both
 // its neighbours in the window: let the window start at an even row and end
 // at a computed one (an even row or the frame's bottom row), as
 // frameBandRows gives.
-void renderRowsPooled(RenderPool& pool, uint8_t* pixels, uint32_t pitch, float cRe, float cIm, uint32_t firstRow,
-                      uint32_t rows);
+void renderRowsPooled(RenderPool& pool, const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe,
+                      float cIm, uint32_t firstRow, uint32_t rows);
 
 // The rows a window starting at the even row `firstRow` must hold so that its
 // first `wanted` rows come out whole: one more computed row below them where

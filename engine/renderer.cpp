@@ -14,11 +14,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/model_info.h"
-#include "engine/renderer_flag.h"
 #include "engine/renderer_tiles.h"
 #include "engine/view.h"
-#include "core/saver_settings.h"
 
 namespace {
 
@@ -81,6 +78,7 @@ struct Scratch {
 };
 
 struct Frame {
+  const ViewWindow& view;
   uint8_t* pixels;    // row firstRow of the frame
   uint32_t pitch;
   uint32_t height;    // of the whole frame
@@ -92,16 +90,12 @@ struct Frame {
   Scratch& scratch;
 };
 
-// One per thread, made once: nothing is allocated per frame. Reached once per
-// frame; thread-local access can cost a call on some platforms.
-thread_local Scratch threadScratch;
-
-float columnX(uint64_t k) {
-  return static_cast<float>(engineState.view.xMin + static_cast<double>(k) * engineState.view.dx);
+float columnX(const ViewWindow& view, uint64_t k) {
+  return static_cast<float>(view.xMin + static_cast<double>(k) * view.dx);
 }
 
-float rowY(uint32_t r) {
-  return static_cast<float>(engineState.view.yMin + static_cast<double>(r) * engineState.view.dy);
+float rowY(const ViewWindow& view, uint32_t r) {
+  return static_cast<float>(view.yMin + static_cast<double>(r) * view.dy);
 }
 
 void countQueue(const Frame& f, GroupQueue& q) {
@@ -443,26 +437,26 @@ void deriveRow(const Frame& f, uint8_t* row, const uint8_t* above, const uint8_t
 bool isComputedRow(uint32_t r, uint32_t height) { return r % 2 == 0 || r + 1 == height; }
 
 // Row 0 lies at yMin, the bottom row of an even height at yMax.
-float computedRowY(uint32_t r) {
-  if (r == 0) return static_cast<float>(engineState.view.yMin);
-  if (r % 2 != 0) return static_cast<float>(engineState.view.yMax);
-  return rowY(r);
+float computedRowY(const ViewWindow& view, uint32_t r) {
+  if (r == 0) return static_cast<float>(view.yMin);
+  if (r % 2 != 0) return static_cast<float>(view.yMax);
+  return rowY(view, r);
 }
 
 // The strip's x values and the frame's c, where the scratch does not hold them yet.
 void prepareStrip(const Frame& f, float cRe, float cIm, uint32_t firstGroup, uint32_t groups) {
   Scratch& s = f.scratch;
-  const ViewWindow& view = engineState.view;
+  const ViewWindow& view = f.view;
   const bool sameX = s.xFilled && s.xFirstGroup == firstGroup && s.stripGroups >= groups &&
                      std::memcmp(&s.xMin, &view.xMin, sizeof view.xMin) == 0 &&
                      std::memcmp(&s.dx, &view.dx, sizeof view.dx) == 0;
   if (!sameX) {
     for (uint32_t j = 0; j < groups; ++j) {
       const uint64_t col = 4 * static_cast<uint64_t>(firstGroup + j);
-      s.firstX[2 * j] = columnX(col);
-      s.firstX[2 * j + 1] = columnX(col + 2);
-      s.secondX[2 * j] = columnX(col + 1);
-      s.secondX[2 * j + 1] = columnX(col + 3);
+      s.firstX[2 * j] = columnX(view, col);
+      s.firstX[2 * j + 1] = columnX(view, col + 2);
+      s.secondX[2 * j] = columnX(view, col + 1);
+      s.secondX[2 * j + 1] = columnX(view, col + 3);
     }
     s.xFilled = true;
     s.xFirstGroup = firstGroup;
@@ -492,7 +486,7 @@ uint8_t* windowRow(const Frame& f, uint32_t firstGroup, uint32_t r) {
 // The computed rows among rows begin .. end - 1 of the frame, in one strip.
 void computeRows(const Frame& f, uint32_t firstGroup, uint32_t groups, uint32_t begin, uint32_t end) {
   for (uint32_t r = begin; r < end; ++r) {
-    if (isComputedRow(r, f.height)) computeRow(f, windowRow(f, firstGroup, r), groups, computedRowY(r));
+    if (isComputedRow(r, f.height)) computeRow(f, windowRow(f, firstGroup, r), groups, computedRowY(f.view, r));
   }
   flushBoth(f);
 }
@@ -506,7 +500,7 @@ void deriveRows(const Frame& f, uint32_t firstGroup, uint32_t groups, uint32_t b
   for (uint32_t r = begin | 1u; r < end; r += 2) {
     if (isComputedRow(r, f.height) || r == f.firstRow || r + 1 >= held) continue;
     deriveRow(f, windowRow(f, firstGroup, r), windowRow(f, firstGroup, r - 1), windowRow(f, firstGroup, r + 1),
-              groups, rowY(r));
+              groups, rowY(f.view, r));
   }
   flushBoth(f);
   s.listed = false;
@@ -518,24 +512,23 @@ RenderScratch* newRenderScratch() { return reinterpret_cast<RenderScratch*>(new 
 
 void deleteRenderScratch(RenderScratch* scratch) { delete reinterpret_cast<Scratch*>(scratch); }
 
-bool frameRenderable() {
-  const EngineState& e = engineState;
+bool frameRenderable(const EngineState& e) {
   return e.width != 0 && e.height != 0 &&
-         (e.laneBatch != nullptr || e.scalarKernel != nullptr || e.pairKernel != nullptr);
+         (e.kernels.lanes != nullptr || e.kernels.scalar != nullptr || e.kernels.pair != nullptr);
 }
 
-void renderTile(const FrameWindow& w, RenderScratch& scratch, TilePass pass, uint32_t firstGroup, uint32_t groups,
-                uint32_t rowBegin, uint32_t rowEnd) {
-  const EngineState& e = engineState;
+void renderTile(const EngineState& e, const FrameWindow& w, RenderScratch& scratch, TilePass pass,
+                uint32_t firstGroup, uint32_t groups, uint32_t rowBegin, uint32_t rowEnd) {
   Scratch& s = *reinterpret_cast<Scratch*>(&scratch);
-  const Frame f{w.pixels,
+  const Frame f{e.view,
+                w.pixels,
                 w.pitch,
                 e.height,
                 w.firstRow,
                 w.rows,
-                static_cast<uint16_t>(settings.it),
-                w.pixelToZ,
-                PointCounter{e.laneBatch, e.scalarKernel, e.pairKernel},
+                static_cast<uint16_t>(e.limit),
+                e.pixelToZ,
+                PointCounter{e.kernels.lanes, e.kernels.scalar, e.kernels.pair},
                 s};
   prepareStrip(f, w.cRe, w.cIm, firstGroup, groups);
   if (pass == TilePass::Computed) {
@@ -545,24 +538,19 @@ void renderTile(const FrameWindow& w, RenderScratch& scratch, TilePass pass, uin
   }
 }
 
-void renderFrameWithFlag(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, uint8_t pixelToZ) {
-  const EngineState& e = engineState;
-  if (!frameRenderable()) return;
-  const FrameWindow w{pixels, pitch, cRe, cIm, 0, e.height, pixelToZ};
-  RenderScratch& scratch = *reinterpret_cast<RenderScratch*>(&threadScratch);
+void renderFrame(const EngineState& e, uint8_t* pixels, uint32_t pitch, float cRe, float cIm) {
+  if (!frameRenderable(e)) return;
+  const FrameWindow w{pixels, pitch, cRe, cIm, 0, e.height};
+  // The caller's stack holds the scratch (about 100 KB): nothing is allocated
+  // and nothing outlives the call.
+  Scratch local;
+  local.cFilled = false;
+  local.xFilled = false;
+  RenderScratch& scratch = *reinterpret_cast<RenderScratch*>(&local);
   const uint64_t groups = (static_cast<uint64_t>(e.width) + 3) / 4;
   for (uint64_t g = 0; g < groups; g += StripGroups) {
     const uint32_t count = static_cast<uint32_t>(groups - g < StripGroups ? groups - g : StripGroups);
-    renderTile(w, scratch, TilePass::Computed, static_cast<uint32_t>(g), count, 0, e.height);
-    renderTile(w, scratch, TilePass::Derived, static_cast<uint32_t>(g), count, 0, e.height);
+    renderTile(e, w, scratch, TilePass::Computed, static_cast<uint32_t>(g), count, 0, e.height);
+    renderTile(e, w, scratch, TilePass::Derived, static_cast<uint32_t>(g), count, 0, e.height);
   }
-}
-
-void renderFrame(uint8_t* pixels, uint32_t pitch, float cRe, float cIm) {
-  renderFrameWithFlag(pixels, pitch, cRe, cIm, currentPixelToZ());
-}
-
-uint8_t currentPixelToZ() {
-  const uint32_t m = engineState.model < ModelCount ? engineState.model : 0;
-  return modelPixelToZ[m];
 }

@@ -8,6 +8,8 @@
 // finished before the derived pass of that row starts.
 #include <cstdint>
 
+#include "engine/view.h"
+
 // Widest strip one tile may cover: the scratch arrays hold this many groups of
 // four pixels.
 constexpr uint32_t StripGroups = 256;
@@ -17,7 +19,7 @@ struct RenderScratch;
 RenderScratch* newRenderScratch();
 void deleteRenderScratch(RenderScratch* scratch);
 
-// Rows firstRow .. firstRow + rows - 1 of a frame of the engine state's size,
+// Rows firstRow .. firstRow + rows - 1 of a frame of the state's size,
 // held at `pixels` (row firstRow first, `pitch` bytes apart), for one c.
 struct FrameWindow {
   uint8_t* pixels;
@@ -25,20 +27,16 @@ struct FrameWindow {
   float cRe, cIm;
   uint32_t firstRow;
   uint32_t rows;
-  uint8_t pixelToZ;
 };
 
 enum class TilePass { Computed, Derived };
 
-// False when the engine state gives nothing to draw (no size, no kernel).
-bool frameRenderable();
-
-// The pixel-to-z flag of the engine state's model.
-uint8_t currentPixelToZ();
+// False when the state gives nothing to draw (no size, no kernel).
+bool frameRenderable(const EngineState& state);
 
 // One pass over groups firstGroup .. firstGroup + groups - 1 (at most
 // StripGroups) of rows rowBegin .. rowEnd - 1, which lie within the window.
 // The derived pass skips a row whose row above or below the window does not
 // hold, so nothing outside the window is read or written.
-void renderTile(const FrameWindow& window, RenderScratch& scratch, TilePass pass, uint32_t firstGroup,
-                uint32_t groups, uint32_t rowBegin, uint32_t rowEnd);
+void renderTile(const EngineState& state, const FrameWindow& window, RenderScratch& scratch, TilePass pass,
+                uint32_t firstGroup, uint32_t groups, uint32_t rowBegin, uint32_t rowEnd);

@@ -3,10 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/view_setup.h"
-#include "core/saver_settings.h"
-
-EngineState engineState{};
+#include "engine/model_info.h"
 
 namespace {
 
@@ -51,39 +48,81 @@ bool hasPairCapability() {
   return kernelFormAvailable(KernelForm::Sse2) || kernelFormAvailable(KernelForm::Avx2);
 }
 
-void setupViewWithCapability(uint32_t width, uint32_t height, bool capable) {
-  EngineState& e = engineState;
+KernelSet kernelsFor(uint32_t model, KernelPath path) {
+  const uint32_t m = model < 8 ? model : 0;
+  const bool single = path == KernelPath::SinglePrecision || (path == KernelPath::Auto && hasPairCapability());
+  if (single) return kernelsInForm(m, fastestKernelForm());
+  return KernelSet{nullptr, scalarKernels[m], pairFromScalar(scalarKernels[m])};
+}
+
+KernelSet kernelsInForm(uint32_t model, KernelForm form) {
+  const uint32_t m = model < 8 ? model : 0;
+  return KernelSet{laneBatchKernel(m, form), nullptr, pairKernels[m]};
+}
+
+HalfExtents viewExtents(uint32_t zoom, ViewShape shape, uint32_t width, uint32_t height) {
+  const double w =
+      5.0 * std::pow(doubleFromBits(OneTwentiethBits), static_cast<double>(zoom) * doubleFromBits(OneHundredthBits));
+  HalfExtents e{roundedToFloat(w), roundedToFloat(0.75 * w)};
+  if (shape != ViewShape::Fit || width == 0 || height == 0) return e;
+  // The 4:3 region stays whole; the longer axis shows more of the plane.
+  const uint64_t across = 3 * static_cast<uint64_t>(width);
+  const uint64_t down = 4 * static_cast<uint64_t>(height);
+  if (across > down) {
+    e.halfWidth = roundedToFloat(e.halfHeight * static_cast<double>(width) / static_cast<double>(height));
+  } else if (across < down) {
+    e.halfHeight = roundedToFloat(e.halfWidth * static_cast<double>(height) / static_cast<double>(width));
+  }
+  return e;
+}
+
+PlaneRectangle fitRectangle(const PlaneRectangle& r, uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0) return r;
+  const double halfWidth = (r.xMax - r.xMin) / 2;
+  const double halfHeight = (r.yMax - r.yMin) / 2;
+  const double across = halfWidth * static_cast<double>(height);
+  const double down = halfHeight * static_cast<double>(width);
+  // Extents rounded to f32 keep a fit rectangle's shape only to about 1e-7.
+  constexpr double SameShape = 1e-6;
+  if (std::fabs(across - down) <= SameShape * std::fmax(across, down)) return r;
+  PlaneRectangle out = r;
+  if (across < down) {
+    const double centre = (r.xMin + r.xMax) / 2;
+    const double half = roundedToFloat(halfHeight * static_cast<double>(width) / static_cast<double>(height));
+    out.xMin = centre - half;
+    out.xMax = centre + half;
+  } else {
+    const double centre = (r.yMin + r.yMax) / 2;
+    const double half = roundedToFloat(halfWidth * static_cast<double>(height) / static_cast<double>(width));
+    out.yMin = centre - half;
+    out.yMax = centre + half;
+  }
+  return out;
+}
+
+EngineState setupView(const EngineParams& params, uint32_t width, uint32_t height) {
+  EngineState e{};
   e.width = width;
   e.height = height;
 
   const double speedUnit = doubleFromBits(OneE5Bits);
   const double ampUnit = doubleFromBits(OneHundredthBits);
-  e.path.speedRe = static_cast<float>(static_cast<double>(settings.s_re) * speedUnit);
-  e.path.speedIm = static_cast<float>(static_cast<double>(settings.s_im) * speedUnit);
-  e.path.ampRe = static_cast<float>(static_cast<double>(settings.a_re) * ampUnit);
-  e.path.ampIm = static_cast<float>(static_cast<double>(settings.a_im) * ampUnit);
+  e.path.speedRe = static_cast<float>(static_cast<double>(params.speedRe) * speedUnit);
+  e.path.speedIm = static_cast<float>(static_cast<double>(params.speedIm) * speedUnit);
+  e.path.ampRe = static_cast<float>(static_cast<double>(params.ampRe) * ampUnit);
+  e.path.ampIm = static_cast<float>(static_cast<double>(params.ampIm) * ampUnit);
 
-  const double w =
-      5.0 * std::pow(doubleFromBits(OneTwentiethBits), static_cast<double>(settings.zoom) * ampUnit);
-  const double halfWidth = roundedToFloat(w);
-  const double halfHeight = roundedToFloat(0.75 * w);
-  setViewRectangle(-halfWidth, halfWidth, -halfHeight, halfHeight);
+  const HalfExtents half = viewExtents(params.zoom, params.shape, width, height);
+  setViewRectangle(e, -half.halfWidth, half.halfWidth, -half.halfHeight, half.halfHeight);
 
-  const uint32_t m = settings.model < 8 ? settings.model : 0;
-  e.model = m;
-  if (capable) {
-    e.scalarKernel = nullptr;
-    e.pairKernel = pairKernels[m];
-    e.laneBatch = laneBatchKernel(m, fastestKernelForm());
-  } else {
-    e.scalarKernel = scalarKernels[m];
-    e.pairKernel = pairFromScalar(e.scalarKernel);
-    e.laneBatch = nullptr;
-  }
+  e.model = params.model < ModelCount ? params.model : 0;
+  e.limit = params.limit;
+  e.pixelToZ = modelPixelToZ[e.model];
+  e.kernels = params.kernels;
+  return e;
 }
 
-void setViewRectangle(double xMin, double xMax, double yMin, double yMax) {
-  EngineState& e = engineState;
+void setViewRectangle(EngineState& e, double xMin, double xMax, double yMin, double yMax) {
   e.view.xMin = xMin;
   e.view.xMax = xMax;
   e.view.yMin = yMin;
@@ -91,10 +130,6 @@ void setViewRectangle(double xMin, double xMax, double yMin, double yMax) {
   // A zero size gives an infinite spacing; nothing traps.
   e.view.dx = static_cast<float>((e.view.xMax - e.view.xMin) / static_cast<double>(e.width));
   e.view.dy = static_cast<float>((e.view.yMax - e.view.yMin) / static_cast<double>(e.height));
-}
-
-void setupView(uint32_t width, uint32_t height) {
-  setupViewWithCapability(width, height, hasPairCapability());
 }
 
 void seedParameterPath(ParameterPath& path, uint32_t startMs) {

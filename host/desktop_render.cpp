@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include "core/engine_params.h"
 #include "engine/render_pool.h"
 #include "engine/renderer.h"
 #include "engine/view.h"
@@ -19,6 +20,7 @@ namespace {
 
 // One monitor's frame: the DIB section's bits are the frame buffer.
 struct ScreenFrame {
+  EngineState engine;  // this monitor's view, made once for its size
   HWND window;
   uint32_t width, height, stride;
   HBITMAP dib;
@@ -43,7 +45,8 @@ uint32_t processorCount() {
 // The preview's header, color table and row stride, made top-down: row 0
 // (yMin) at the top, as the classic full screen shows it.
 bool makeScreenFrame(ScreenFrame& frame, const DesktopScreen& screen) {
-  frame = ScreenFrame{screen.window, screen.width, screen.height, previewRowStride(screen.width),
+  frame = ScreenFrame{setupView(engineParamsFrom(settings, ViewShape::Fit), screen.width, screen.height),
+                      screen.window, screen.width, screen.height, previewRowStride(screen.width),
                       nullptr, nullptr, nullptr, screen.primary};
   PreviewBitmapInfo info;
   fillPreviewBitmapInfo(info, screen.width, screen.height, settings.it, settings.cols1);
@@ -86,14 +89,11 @@ void releaseFrames(DesktopFrames& d) {
   d.count = 0;
 }
 
-// The engine state is the process's: each monitor's frame is drawn with the
-// view set up for its own size.
 void renderScreen(DesktopFrames& d, const ScreenFrame& frame, const JuliaParameter& c) {
-  setupView(frame.width, frame.height);
   if (d.pool) {
-    renderFramePooled(*d.pool, frame.pixels, frame.stride, c.re, c.im);
+    renderFramePooled(*d.pool, frame.engine, frame.pixels, frame.stride, c.re, c.im);
   } else {
-    renderFrame(frame.pixels, frame.stride, c.re, c.im);
+    renderFrame(frame.engine, frame.pixels, frame.stride, c.re, c.im);
   }
 }
 
@@ -110,8 +110,7 @@ void serveSnapshotRequest(const DesktopFrames& d, const JuliaParameter& c) {
   for (uint32_t k = 0; k < d.count; ++k) {
     const ScreenFrame& frame = d.frames[k];
     if (!frame.primary) continue;
-    setupView(frame.width, frame.height);
-    saveSnapshot(SnapshotFrame{c.re, c.im, engineState.view, frame.pixels, frame.width, frame.height,
+    saveSnapshot(SnapshotFrame{c.re, c.im, frame.engine.view, frame.pixels, frame.width, frame.height,
                                frame.stride, false, d.palette});
   }
   renderContext.snapshotRequested = 0;
@@ -143,8 +142,7 @@ DWORD WINAPI desktopRenderThread(void*) {
   makeFrames(frames);
   if (frames.count > 0) {
     // Speeds and amplitudes do not depend on the size the view is set up for.
-    setupView(frames.frames[0].width, frames.frames[0].height);
-    ParameterPath path = engineState.path;
+    ParameterPath path = frames.frames[0].engine.path;
     path.startMs = timeGetTime();
     seedParameterPath(path, path.startMs);
     runFrames(frames, path);

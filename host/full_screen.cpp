@@ -1,6 +1,8 @@
 #include "host/full_screen.h"
 
+#include "core/engine_params.h"
 #include "engine/view.h"
+#include "host/mode_engine.h"
 #include "host/desktop_mode.h"
 #include "host/desktop_monitors.h"
 #include "host/desktop_render.h"
@@ -133,7 +135,8 @@ void leaveDesktop() {}
 // after the last one is given back.
 void runClassic() {
   const Resolution size = classicResolution();
-  setupView(size.width, size.height);
+  // The classic sizes keep their 4:3 region, whatever their shape.
+  modeEngine = setupView(engineParamsFrom(settings, ViewShape::Classic), size.width, size.height);
   MonitorList monitors;
   listMonitors(monitors);
   fitMonitorCovers(monitors);

@@ -10,6 +10,7 @@
 #include "engine/renderer.h"
 #include "engine/view.h"
 #include "core/palette_table.h"
+#include "host/mode_engine.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
 #include "core/saver_settings.h"
@@ -49,7 +50,7 @@ void serveSnapshotRequest(const Frame& frame, const JuliaParameter& c) {
   buildPaletteTable(palette, settings.it, settings.cols1);
   saveSnapshot(SnapshotFrame{.cRe = c.re,
                              .cIm = c.im,
-                             .view = engineState.view,
+                             .view = modeEngine.view,
                              .pixels = frame.pixels,
                              .width = frame.width,
                              .height = frame.height,
@@ -63,7 +64,7 @@ void runFrames(const Frame& frame, ParameterPath& path, DDSURFACEDESC& lock) {
   if (renderStopRequested()) return;
   for (;;) {
     const JuliaParameter c = parameterAt(path, timeGetTime() - path.startMs);
-    renderFrame(frame.pixels, frame.width, c.re, c.im);
+    renderFrame(modeEngine, frame.pixels, frame.width, c.re, c.im);
     if (renderStopRequested()) return;
     if (!copyToBackBuffer(frame, lock)) return;
     if (renderStopRequested()) return;
@@ -78,14 +79,14 @@ void runFrames(const Frame& frame, ParameterPath& path, DDSURFACEDESC& lock) {
 
 DWORD WINAPI fullScreenRenderThread(void*) {
   useProcessFloatingPoint();
-  Frame frame{nullptr, engineState.width, engineState.height};
+  Frame frame{nullptr, modeEngine.width, modeEngine.height};
   frame.pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(frame.width) * frame.height));
 
   DDSURFACEDESC lock;
   std::memset(&lock, 0, sizeof lock);
   lock.dwSize = sizeof lock;
 
-  ParameterPath path = engineState.path;
+  ParameterPath path = modeEngine.path;
   path.startMs = timeGetTime();
   seedParameterPath(path, path.startMs);
 

@@ -1,6 +1,8 @@
 #include "host/preview.h"
 
+#include "core/engine_params.h"
 #include "engine/view.h"
+#include "host/mode_engine.h"
 #include "host/preview_render.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
@@ -27,7 +29,8 @@ void setUpViewForWindow(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
   const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
-  setupView(width > 0 ? static_cast<uint32_t>(width) : 0, height > 0 ? static_cast<uint32_t>(height) : 0);
+  modeEngine = setupView(engineParamsFrom(settings, ViewShape::Fit), width > 0 ? static_cast<uint32_t>(width) : 0,
+                         height > 0 ? static_cast<uint32_t>(height) : 0);
 }
 
 LRESULT endRun(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #include "engine/view.h"
 #include "host/frame_clock.h"
 #include "core/palette_table.h"
+#include "host/mode_engine.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
 #include "core/saver_settings.h"
@@ -40,7 +41,7 @@ void runFrames(const PreviewTarget& target, const ParameterPath& path) {
   startFrameClock(clock);
   for (;;) {
     const JuliaParameter c = parameterAt(path, timeGetTime() - path.startMs);
-    renderFrame(target.pixels, pitch, c.re, c.im);
+    renderFrame(modeEngine, target.pixels, pitch, c.re, c.im);
     if (renderStopRequested()) break;
     showFrame(target);
     if (renderStopRequested()) break;
@@ -77,7 +78,7 @@ void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t hei
 
 DWORD WINAPI previewRenderThread(void*) {
   useProcessFloatingPoint();
-  const uint32_t width = engineState.width, height = engineState.height;
+  const uint32_t width = modeEngine.width, height = modeEngine.height;
   if (width == 0 || height == 0) return 0;  // a window without pixels gets no DIB
 
   PreviewBitmapInfo info;
@@ -89,7 +90,7 @@ DWORD WINAPI previewRenderThread(void*) {
   HDC memory = CreateCompatibleDC(nullptr);
   SelectObject(memory, dib);
 
-  ParameterPath path = engineState.path;
+  ParameterPath path = modeEngine.path;
   path.startMs = timeGetTime();
   seedParameterPath(path, path.startMs);
 

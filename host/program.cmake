@@ -3,6 +3,7 @@
 # (a preview inside their own parent window, for instance) in their own process.
 add_library(vorlith_host STATIC
   render_context.cpp
+  mode_engine.cpp
   saver_main.cpp
   render_thread.cpp
   full_screen.cpp

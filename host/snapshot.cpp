@@ -6,6 +6,7 @@
 
 #include "engine/model_info.h"
 #include "engine/view.h"
+#include "host/mode_engine.h"
 #include "host/render_context.h"
 #include "core/saver_settings.h"
 #include "host/snapshot_picture.h"
@@ -115,7 +116,7 @@ void writeSnapshot(float cRe, float cIm) {
   HANDLE file = createNextSnapshotFile("c:\\scr%u.kwv", renderContext.snapshotCounter,
                                        SnapshotNamesPerCall);
   if (file == INVALID_HANDLE_VALUE) return;
-  writeRecord(file, cRe, cIm, engineState.view);
+  writeRecord(file, cRe, cIm, modeEngine.view);
   CloseHandle(file);
 }
 

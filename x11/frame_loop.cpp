@@ -7,6 +7,8 @@
 #include <ctime>
 #include <vector>
 
+#include "core/engine_params.h"
+#include "engine/render_pool.h"
 #include "engine/view.h"
 #include "core/palette_table.h"
 #include "core/posix_files.h"
@@ -23,6 +25,7 @@ namespace {
 struct FrameLoop {
   HackWindow* window = nullptr;
   RenderPool* pool = nullptr;
+  EngineState engine{};  // for the frame's current size
   const FrameLoopOptions* options = nullptr;
   GC gc = nullptr;
   Atom protocols = 0;
@@ -107,7 +110,7 @@ void saveShownFrame(FrameLoop& loop) {
                  folder.empty() ? "(no home folder)" : folder.c_str());
     return;
   }
-  const ShownFrame frame{loop.shownC.re,  loop.shownC.im, engineState.view, settings.model, settings.it,
+  const ShownFrame frame{loop.shownC.re,  loop.shownC.im, loop.engine.view, settings.model, settings.it,
                          &settings.cols1, loop.indices.data(), loop.width, loop.height, loop.pitch,
                          loop.palette};
   SavedSnapshot saved;
@@ -131,7 +134,7 @@ bool prepareFrame(FrameLoop& loop) {
   loop.pitch = (loop.width + 3) / 4 * 4;
   loop.indices.assign(static_cast<size_t>(loop.pitch) * loop.height, 0);
   loop.frameShown = false;
-  setupView(loop.width, loop.height);
+  loop.engine = setupView(engineParamsFrom(settings, ViewShape::Fit), loop.width, loop.height);
   if (!createFrameImage(w.display, w.visual, w.depth, loop.width, loop.height, loop.sharedMemory, loop.image)) {
     std::fprintf(stderr, "vorlith: cannot make a %ux%u image\n", loop.width, loop.height);
     return false;
@@ -148,7 +151,7 @@ bool prepareFrame(FrameLoop& loop) {
 void renderAndShow(FrameLoop& loop) {
   HackWindow& w = *loop.window;
   const JuliaParameter c = parameterAt(loop.path, millisecondClock() - loop.path.startMs);
-  renderFramePooled(*loop.pool, loop.indices.data(), loop.pitch, c.re, c.im);
+  renderFramePooled(*loop.pool, loop.engine, loop.indices.data(), loop.pitch, c.re, c.im);
   XImage& image = *loop.image.image;
   // Frame row 0 (yMin) is the window's top row, as the Windows full screen shows it.
   for (uint32_t y = 0; y < loop.height; ++y) {
@@ -200,9 +203,8 @@ int runFrameLoop(HackWindow& w, RenderPool& pool, const FrameLoopOptions& option
   buildPixelTable(w.format, loop.palette, loop.pixels);
   liveLoop = &loop;
 
-  // The speeds and amplitudes come from the settings; setupView at any size sets them.
-  setupView(w.width, w.height);
-  loop.path = engineState.path;
+  // The speeds and amplitudes come from the settings, whatever the size.
+  loop.path = setupView(engineParamsFrom(settings, ViewShape::Fit), w.width, w.height).path;
   seedParameterPath(loop.path, millisecondClock());
 
   while (!ending(loop)) {

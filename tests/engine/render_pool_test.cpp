@@ -12,17 +12,17 @@
 #include "engine/render_pool.h"
 #include "engine/renderer.h"
 #include "engine/view.h"
-#include "engine/view_setup.h"
 #include "core/saver_settings.h"
+#include "tests/support/settings_engine.h"
 #include "tests/engine/frame_helpers.h"
 
 namespace {
 
-enum class KernelPath { Lanes, Scalar, PairOnly };
+enum class TestPath { Lanes, Scalar, PairOnly };
 
 struct RandomFrame {
   uint32_t width, height, model, it, zoom;
-  KernelPath path;
+  TestPath path;
   float cRe, cIm;
 };
 
@@ -37,25 +37,27 @@ RandomFrame drawFrame(std::mt19937& random) {
   const uint32_t limits[] = {1, 2, 5, 32, 64, 255};
   f.it = limits[pick(0, 5)];
   f.zoom = pick(0, 120);
-  f.path = static_cast<KernelPath>(pick(0, 2));
+  f.path = static_cast<TestPath>(pick(0, 2));
   f.cRe = std::uniform_real_distribution<float>(-0.3f, 0.3f)(random);
   f.cIm = std::uniform_real_distribution<float>(-0.3f, 0.3f)(random);
   return f;
 }
 
-void setUp(const RandomFrame& f) {
+EngineState setUp(const RandomFrame& f) {
   settings = SaverSettings{};
   settings.model = f.model;
   settings.it = f.it;
   settings.zoom = f.zoom;
-  setupViewWithCapability(f.width, f.height, f.path != KernelPath::Scalar);
-  if (f.path == KernelPath::PairOnly) engineState.laneBatch = nullptr;
+  EngineState e = setUpFromSettings(f.width, f.height, ViewShape::Classic,
+                                    f.path == TestPath::Scalar ? KernelPath::Scalar : KernelPath::SinglePrecision);
+  if (f.path == TestPath::PairOnly) e.kernels.lanes = nullptr;
+  return e;
 }
 
-std::vector<uint8_t> singleThreadFrame(const RandomFrame& f) {
+std::vector<uint8_t> singleThreadFrame(const EngineState& e, const RandomFrame& f) {
   const uint32_t pitch = pitchFor(f.width);
   std::vector<uint8_t> frame(static_cast<size_t>(pitch) * f.height, 0x5A);
-  renderFrame(frame.data(), pitch, f.cRe, f.cIm);
+  renderFrame(e, frame.data(), pitch, f.cRe, f.cIm);
   return frame;
 }
 
@@ -75,7 +77,6 @@ class RenderPoolTest : public testing::Test {
  protected:
   void TearDown() override {
     settings = SaverSettings{};
-    setupView(320, 240);
   }
 };
 
@@ -87,11 +88,11 @@ TEST_F(RenderPoolTest, RandomFramesEqualTheOneThreadFrame) {
     EXPECT_EQ(renderPoolThreads(*pool), threads);
     for (int n = 0; n < 60; ++n) {
       const RandomFrame f = drawFrame(random);
-      setUp(f);
-      const std::vector<uint8_t> expected = singleThreadFrame(f);
+      const EngineState e = setUp(f);
+      const std::vector<uint8_t> expected = singleThreadFrame(e, f);
       const uint32_t pitch = pitchFor(f.width);
       std::vector<uint8_t> actual(expected.size(), 0xA5);
-      renderFramePooled(*pool, actual.data(), pitch, f.cRe, f.cIm);
+      renderFramePooled(*pool, e, actual.data(), pitch, f.cRe, f.cIm);
       ASSERT_TRUE(sameFrame(expected, actual, pitch)) << threads << " threads, " << describe(f);
     }
     destroyRenderPool(pool);
@@ -103,17 +104,17 @@ TEST_F(RenderPoolTest, ReusedPoolFollowsEveryFrame) {
   RenderPool* pool = createRenderPool(5);
   ASSERT_NE(pool, nullptr);
   const RandomFrame frames[] = {
-      {640, 480, 3, 255, 40, KernelPath::Lanes, 0.1f, 0.15f},
-      {33, 7, 5, 32, 40, KernelPath::Lanes, -0.2f, 0.05f},
-      {640, 480, 3, 255, 40, KernelPath::Lanes, -0.1f, 0.15f},
-      {1027, 2, 7, 64, 10, KernelPath::Scalar, 0.12f, -0.1f},
-      {4, 1, 0, 5, 40, KernelPath::PairOnly, 0.0f, 0.0f},
+      {640, 480, 3, 255, 40, TestPath::Lanes, 0.1f, 0.15f},
+      {33, 7, 5, 32, 40, TestPath::Lanes, -0.2f, 0.05f},
+      {640, 480, 3, 255, 40, TestPath::Lanes, -0.1f, 0.15f},
+      {1027, 2, 7, 64, 10, TestPath::Scalar, 0.12f, -0.1f},
+      {4, 1, 0, 5, 40, TestPath::PairOnly, 0.0f, 0.0f},
   };
   for (const RandomFrame& f : frames) {
-    setUp(f);
-    const std::vector<uint8_t> expected = singleThreadFrame(f);
+    const EngineState e = setUp(f);
+    const std::vector<uint8_t> expected = singleThreadFrame(e, f);
     std::vector<uint8_t> actual(expected.size(), 0xA5);
-    renderFramePooled(*pool, actual.data(), pitchFor(f.width), f.cRe, f.cIm);
+    renderFramePooled(*pool, e, actual.data(), pitchFor(f.width), f.cRe, f.cIm);
     EXPECT_TRUE(sameFrame(expected, actual, pitchFor(f.width))) << describe(f);
   }
   destroyRenderPool(pool);
@@ -125,23 +126,23 @@ TEST_F(RenderPoolTest, BandsOfRowsMakeTheWholeFrame) {
   RenderPool* pool = createRenderPool(3);
   ASSERT_NE(pool, nullptr);
   const RandomFrame frames[] = {
-      {300, 101, 3, 255, 40, KernelPath::Lanes, 0.1f, 0.15f},
-      {300, 100, 6, 64, 30, KernelPath::Lanes, -0.05f, 0.2f},
-      {77, 9, 1, 32, 40, KernelPath::Scalar, 0.1f, 0.1f},
-      {1100, 2, 4, 32, 40, KernelPath::Lanes, 0.1f, 0.15f},
-      {20, 1, 2, 32, 40, KernelPath::Lanes, 0.1f, 0.15f},
+      {300, 101, 3, 255, 40, TestPath::Lanes, 0.1f, 0.15f},
+      {300, 100, 6, 64, 30, TestPath::Lanes, -0.05f, 0.2f},
+      {77, 9, 1, 32, 40, TestPath::Scalar, 0.1f, 0.1f},
+      {1100, 2, 4, 32, 40, TestPath::Lanes, 0.1f, 0.15f},
+      {20, 1, 2, 32, 40, TestPath::Lanes, 0.1f, 0.15f},
   };
   for (const RandomFrame& f : frames) {
     for (uint32_t band : {2u, 4u, 16u, 64u}) {
-      setUp(f);
-      const std::vector<uint8_t> expected = singleThreadFrame(f);
+      const EngineState e = setUp(f);
+      const std::vector<uint8_t> expected = singleThreadFrame(e, f);
       const uint32_t pitch = pitchFor(f.width);
       std::vector<uint8_t> assembled(expected.size(), 0xA5);
       std::vector<uint8_t> window(static_cast<size_t>(pitch) * (band + 1) + 64, 0x33);
       for (uint32_t first = 0; first < f.height; first += band) {
         const uint32_t rows = frameBandRows(f.height, first, band);
         ASSERT_LE(rows, band + 1);
-        renderRowsPooled(*pool, window.data(), pitch, f.cRe, f.cIm, first, rows);
+        renderRowsPooled(*pool, e, window.data(), pitch, f.cRe, f.cIm, first, rows);
         const uint32_t keep = f.height - first < band ? f.height - first : band;
         std::copy(window.begin(), window.begin() + static_cast<ptrdiff_t>(keep) * pitch,
                   assembled.begin() + static_cast<ptrdiff_t>(first) * pitch);

@@ -28,9 +28,9 @@
 #include "engine/model_info.h"
 #include "engine/renderer.h"
 #include "engine/view.h"
-#include "engine/view_setup.h"
 #include "gradient/gradient.h"
 #include "core/saver_settings.h"
+#include "tests/support/settings_engine.h"
 #include "core/snapshot_record.h"
 #include "tests/engine/tool_run.h"
 
@@ -45,6 +45,11 @@ struct RawCase {
   int capable;  // 1: single precision, 0: scalar, -1: whatever setupView picks
 };
 
+KernelPath kernelPathOf(int capable) {
+  if (capable < 0) return KernelPath::Auto;
+  return capable == 1 ? KernelPath::SinglePrecision : KernelPath::Scalar;
+}
+
 // The frame the tool should write, rendered here with the engine directly.
 // The path's c is taken at T = t ms.
 std::string expectedRawAt(const RawCase& c, uint32_t t) {
@@ -52,17 +57,14 @@ std::string expectedRawAt(const RawCase& c, uint32_t t) {
   settings.model = c.model;
   settings.it = c.it;
   settings.zoom = c.zoom;
-  if (c.capable < 0) {
-    setupView(c.width, c.height);
-  } else {
-    setupViewWithCapability(c.width, c.height, c.capable == 1);
-  }
+  // The tool's default view: square pixels at every shape.
+  const EngineState e = setUpFromSettings(c.width, c.height, ViewShape::Fit, kernelPathOf(c.capable));
   const uint32_t pitch = (c.width + 3) / 4 * 4;
   std::string pixels(static_cast<size_t>(pitch) * c.height, '\0');
-  ParameterPath path = engineState.path;
+  ParameterPath path = e.path;
   seedParameterPath(path, c.seed);
   const JuliaParameter p = c.fixedC ? JuliaParameter{c.cRe, c.cIm} : parameterAt(path, t);
-  renderFrame(reinterpret_cast<uint8_t*>(pixels.data()), pitch, p.re, p.im);
+  renderFrame(e, reinterpret_cast<uint8_t*>(pixels.data()), pitch, p.re, p.im);
   settings = SaverSettings{};
   return pixels;
 }
@@ -95,6 +97,39 @@ TEST(RenderToolTest, RawFrameIsTheEngineFrame) {
   const ToolRun run = runTool("--size 12x6 --raw -");
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.out == expectedRaw(RawCase{"", 3, 32, 40, 12, 6, false, 0, 0, 0, 1, -1}));
+}
+
+// --view classic keeps the 4:3 region at any size; the default fit view keeps
+// pixels square, and the two differ wherever the frame is not 4:3.
+TEST(RenderToolTest, ViewChoice) {
+  struct ViewCase {
+    const char* view;
+    uint32_t width, height;
+    ViewShape shape;
+  };
+  const ViewCase cases[] = {
+      {"classic", 160, 90, ViewShape::Classic}, {"fit", 160, 90, ViewShape::Fit},
+      {"", 160, 90, ViewShape::Fit},           {"classic", 90, 160, ViewShape::Classic},
+      {"fit", 90, 160, ViewShape::Fit},         {"classic", 64, 48, ViewShape::Classic},
+  };
+  for (const ViewCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "--view " << c.view << " " << c.width << "x" << c.height);
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string view = *c.view ? std::string(" --view ") + c.view : "";
+    const ToolRun run = runTool("--size " + size + " --c 0.1,0.15 --it 64" + view + " --raw -");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    settings = SaverSettings{};
+    settings.it = 64;
+    const EngineState e = setUpFromSettings(c.width, c.height, c.shape);
+    std::string expected(static_cast<size_t>(rawPitch(c.width)) * c.height, '\0');
+    renderFrame(e, reinterpret_cast<uint8_t*>(expected.data()), rawPitch(c.width), 0.1f, 0.15f);
+    settings = SaverSettings{};
+    EXPECT_TRUE(run.out == expected);
+  }
+  const ToolRun classic = runTool("--size 160x90 --c 0.1,0.15 --view classic --raw -");
+  const ToolRun fit = runTool("--size 160x90 --c 0.1,0.15 --raw -");
+  EXPECT_NE(classic.out, fit.out);
+  EXPECT_EQ(runTool("--size 16x9 --view wide --raw -").exitCode, 2);
 }
 
 TEST(RenderToolTest, BadInputExitsWithTwo) {
@@ -353,9 +388,9 @@ struct Snapshot {
   std::string frame;  // as the saver showed it
 };
 
-std::string renderedFrame(uint32_t width, uint32_t height, float cRe, float cIm) {
+std::string renderedFrame(const EngineState& e, uint32_t width, uint32_t height, float cRe, float cIm) {
   std::string pixels(static_cast<size_t>(rawPitch(width)) * height, '\0');
-  renderFrame(reinterpret_cast<uint8_t*>(pixels.data()), rawPitch(width), cRe, cIm);
+  renderFrame(e, reinterpret_cast<uint8_t*>(pixels.data()), rawPitch(width), cRe, cIm);
   return pixels;
 }
 
@@ -366,31 +401,30 @@ Snapshot takeSnapshot(const SnapshotScene& s, const Gradient& g) {
   settings.it = s.it;
   settings.zoom = s.zoom;
   settings.cols1 = g;
-  setupView(s.width, s.height);
+  // As the desktop mode and the Linux hosts show it: the fit view.
+  const EngineState e = setUpFromSettings(s.width, s.height, ViewShape::Fit);
   Snapshot shot;
-  shot.view = engineState.view;
-  shot.frame = renderedFrame(s.width, s.height, s.cRe, s.cIm);
+  shot.view = e.view;
+  shot.frame = renderedFrame(e, s.width, s.height, s.cRe, s.cIm);
   uint8_t bytes[SnapshotMaxSize];
   const SnapshotLayout layout =
-      buildSnapshotRecord(bytes, s.cRe, s.cIm, modelInfo(s.model), s.it, engineState.view, settings.cols1);
+      buildSnapshotRecord(bytes, s.cRe, s.cIm, modelInfo(s.model), s.it, e.view, settings.cols1);
   shot.bytes.assign(reinterpret_cast<const char*>(bytes), layout.size);
   settings = SaverSettings{};
   return shot;
 }
 
-// The snapshot's rectangle at another size, drawn by the engine here. capable: as expectedRaw.
+// The snapshot's rectangle at another size, drawn by the engine here, grown to
+// that size's shape as the tool's fit view does. capable: as expectedRaw.
 std::string frameOfRectangle(const SnapshotScene& s, const ViewWindow& view, uint32_t width, uint32_t height,
                              int capable = -1) {
   settings = SaverSettings{};
   settings.model = s.model;
   settings.it = s.it;
-  if (capable < 0) {
-    setupView(width, height);
-  } else {
-    setupViewWithCapability(width, height, capable == 1);
-  }
-  setViewRectangle(view.xMin, view.xMax, view.yMin, view.yMax);
-  const std::string frame = renderedFrame(width, height, s.cRe, s.cIm);
+  EngineState e = setUpFromSettings(width, height, ViewShape::Fit, kernelPathOf(capable));
+  const PlaneRectangle shown = fitRectangle(PlaneRectangle{view.xMin, view.xMax, view.yMin, view.yMax}, width, height);
+  setViewRectangle(e, shown.xMin, shown.xMax, shown.yMin, shown.yMax);
+  const std::string frame = renderedFrame(e, width, height, s.cRe, s.cIm);
   settings = SaverSettings{};
   return frame;
 }

@@ -6,11 +6,10 @@
 
 #include "engine/model_info.h"
 #include "engine/renderer.h"
-#include "engine/renderer_flag.h"
 #include "tests/support/reference_renderer.h"
 #include "engine/view.h"
-#include "engine/view_setup.h"
 #include "core/saver_settings.h"
+#include "tests/support/settings_engine.h"
 #include "tests/engine/frame_helpers.h"
 
 namespace {
@@ -48,39 +47,38 @@ const FrameCase fullFrames[] = {
     {320, 200, 100, 255, 0.1f, 0.15f},
 };
 
-enum class KernelPath { Lanes, Scalar, PairOnly };
+enum class TestPath { Lanes, Scalar, PairOnly };
 
-const char* nameOf(KernelPath p) {
+const char* nameOf(TestPath p) {
   switch (p) {
-    case KernelPath::Lanes: return "lanes";
-    case KernelPath::Scalar: return "scalar";
-    case KernelPath::PairOnly: return "pair";
+    case TestPath::Lanes: return "lanes";
+    case TestPath::Scalar: return "scalar";
+    case TestPath::PairOnly: return "pair";
   }
   return "";
 }
 
-void setUp(const FrameCase& c, uint32_t model, KernelPath path) {
+EngineState setUp(const FrameCase& c, uint32_t model, TestPath path) {
   settings.zoom = c.zoom;
   settings.it = c.it;
   settings.model = model;
-  setupViewWithCapability(c.width, c.height, path != KernelPath::Scalar);
-  if (path == KernelPath::PairOnly) engineState.laneBatch = nullptr;
+  EngineState e = setUpFromSettings(c.width, c.height, ViewShape::Classic,
+                                    path == TestPath::Scalar ? KernelPath::Scalar : KernelPath::SinglePrecision);
+  if (path == TestPath::PairOnly) e.kernels.lanes = nullptr;
+  return e;
 }
 
-void expectSameAsSequential(const FrameCase& c, uint32_t model, KernelPath path, uint8_t pixelToZ) {
+void expectSameAsSequential(const FrameCase& c, uint32_t model, TestPath path, uint8_t pixelToZ) {
   SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom << " it " << c.it << " c "
                                   << c.cRe << "," << c.cIm << " model " << model << ", " << nameOf(path)
                                   << ", pixelToZ " << int(pixelToZ));
-  setUp(c, model, path);
+  EngineState e = setUp(c, model, path);
+  e.pixelToZ = pixelToZ;
   const uint32_t pitch = pitchFor(c.width);
   std::vector<uint8_t> expected(pitch * c.height, 0x5A);
   std::vector<uint8_t> actual(pitch * c.height, 0xA5);
-  renderFrameSequential(expected.data(), pitch, c.cRe, c.cIm, engineState.pairKernel, pixelToZ);
-  if (pixelToZ == modelPixelToZ[model]) {
-    renderFrame(actual.data(), pitch, c.cRe, c.cIm);
-  } else {
-    renderFrameWithFlag(actual.data(), pitch, c.cRe, c.cIm, pixelToZ);
-  }
+  renderFrameSequential(e, expected.data(), pitch, c.cRe, c.cIm, e.kernels.pair);
+  renderFrame(e, actual.data(), pitch, c.cRe, c.cIm);
   EXPECT_TRUE(sameFrame(expected, actual, pitch));
 }
 
@@ -89,14 +87,13 @@ class RendererEquivalenceTest : public testing::Test {
   void SetUp() override { settings = SaverSettings{}; }
   void TearDown() override {
     settings = SaverSettings{};
-    setupView(320, 240);
   }
 };
 
 TEST_F(RendererEquivalenceTest, SmallAndOddFrames) {
   for (const FrameCase& c : frameCases) {
     for (uint32_t model = 0; model < ModelCount; ++model) {
-      for (KernelPath path : {KernelPath::Lanes, KernelPath::Scalar, KernelPath::PairOnly}) {
+      for (TestPath path : {TestPath::Lanes, TestPath::Scalar, TestPath::PairOnly}) {
         for (uint8_t pixelToZ : {1, 0}) expectSameAsSequential(c, model, path, pixelToZ);
       }
     }
@@ -106,27 +103,27 @@ TEST_F(RendererEquivalenceTest, SmallAndOddFrames) {
 TEST_F(RendererEquivalenceTest, FullFrames) {
   for (const FrameCase& c : fullFrames) {
     for (uint32_t model = 0; model < ModelCount; ++model) {
-      expectSameAsSequential(c, model, KernelPath::Lanes, 1);
-      expectSameAsSequential(c, model, KernelPath::Scalar, 1);
+      expectSameAsSequential(c, model, TestPath::Lanes, 1);
+      expectSameAsSequential(c, model, TestPath::Scalar, 1);
     }
   }
-  expectSameAsSequential(fullFrames[0], 3, KernelPath::Lanes, 0);
-  expectSameAsSequential(fullFrames[0], 3, KernelPath::Scalar, 0);
+  expectSameAsSequential(fullFrames[0], 3, TestPath::Lanes, 0);
+  expectSameAsSequential(fullFrames[0], 3, TestPath::Scalar, 0);
 }
 
 // Frames along the animation, the way a render thread draws them.
 TEST_F(RendererEquivalenceTest, FramesAlongThePath) {
-  for (KernelPath path : {KernelPath::Lanes, KernelPath::Scalar}) {
+  for (TestPath path : {TestPath::Lanes, TestPath::Scalar}) {
     settings.model = 3;
-    setUp(FrameCase{160, 120, 40, 32, 0, 0}, 3, path);
-    ParameterPath p = engineState.path;
+    const EngineState e = setUp(FrameCase{160, 120, 40, 32, 0, 0}, 3, path);
+    ParameterPath p = e.path;
     seedParameterPath(p, 12345);
     std::vector<uint8_t> expected(160 * 120);
     std::vector<uint8_t> actual(160 * 120);
     for (uint32_t frame = 0; frame < 40; ++frame) {
       const JuliaParameter c = parameterAt(p, frame * 1000 / 60 * 7);
-      renderFrameSequential(expected.data(), 160, c.re, c.im, engineState.pairKernel);
-      renderFrame(actual.data(), 160, c.re, c.im);
+      renderFrameSequential(e, expected.data(), 160, c.re, c.im, e.kernels.pair);
+      renderFrame(e, actual.data(), 160, c.re, c.im);
       ASSERT_TRUE(sameFrame(expected, actual, 160)) << nameOf(path) << " frame " << frame;
     }
   }
@@ -136,12 +133,10 @@ TEST_F(RendererEquivalenceTest, FramesAlongThePath) {
 TEST_F(RendererEquivalenceTest, PathsDifferOnlyByRounding) {
   const FrameCase c{320, 240, 40, 255, 0.1f, 0.15f};
   for (uint32_t model = 0; model < ModelCount; ++model) {
-    setUp(c, model, KernelPath::Lanes);
     std::vector<uint8_t> lanes(320 * 240);
-    renderFrame(lanes.data(), 320, c.cRe, c.cIm);
-    setUp(c, model, KernelPath::Scalar);
+    renderFrame(setUp(c, model, TestPath::Lanes), lanes.data(), 320, c.cRe, c.cIm);
     std::vector<uint8_t> scalar(320 * 240);
-    renderFrame(scalar.data(), 320, c.cRe, c.cIm);
+    renderFrame(setUp(c, model, TestPath::Scalar), scalar.data(), 320, c.cRe, c.cIm);
     size_t differ = 0;
     for (size_t i = 0; i < lanes.size(); ++i) differ += lanes[i] != scalar[i];
     EXPECT_LT(differ, lanes.size() / 20) << "model " << model;

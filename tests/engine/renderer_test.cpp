@@ -11,11 +11,10 @@
 #include "engine/kernels.h"
 #include "engine/lane_batch.h"
 #include "engine/renderer.h"
-#include "engine/renderer_flag.h"
 #include "tests/support/reference_renderer.h"
 #include "engine/view.h"
-#include "engine/view_setup.h"
 #include "core/saver_settings.h"
+#include "tests/support/settings_engine.h"
 #include "tests/engine/frame_helpers.h"
 
 namespace {
@@ -98,12 +97,16 @@ const char* nameOf(Path p) {
   return "";
 }
 
+// The state the cases draw: a fake view, or a real one from the settings.
+EngineState testEngine{};
+
 // A view where column k lies at x = k and row r at y = r.
 void useFakeView(uint32_t width, uint32_t height) {
-  engineState.width = width;
-  engineState.height = height;
-  engineState.view = ViewWindow{0.0, static_cast<double>(width), 0.0, FinalY, 1.0f, 1.0f};
-  engineState.model = 0;
+  testEngine = EngineState{};
+  testEngine.width = width;
+  testEngine.height = height;
+  testEngine.view = ViewWindow{0.0, static_cast<double>(width), 0.0, FinalY, 1.0f, 1.0f};
+  testEngine.model = 0;
 }
 
 void render(Path path, uint8_t* pixels, uint32_t pitch, float cRe, float cIm) {
@@ -114,14 +117,16 @@ void render(Path path, uint8_t* pixels, uint32_t pitch, float cRe, float cIm) {
   world.points = 0;
   world.xs.clear();
   world.ys.clear();
-  engineState.pairKernel = fakePair;
-  engineState.scalarKernel = path == Path::Scalar ? fakeScalar : nullptr;
-  engineState.laneBatch = path == Path::Lanes ? fakeLanes : nullptr;
-  const uint8_t flag = world.pixelIsZ ? 1 : 0;
+  // The kernels are injected as values; the flag tries both seed layouts.
+  EngineState e = testEngine;
+  e.limit = settings.it;
+  e.pixelToZ = world.pixelIsZ ? 1 : 0;
+  e.kernels = KernelSet{path == Path::Lanes ? fakeLanes : nullptr, path == Path::Scalar ? fakeScalar : nullptr,
+                        fakePair};
   if (path == Path::Sequential) {
-    renderFrameSequential(pixels, pitch, cRe, cIm, fakePair, flag);
+    renderFrameSequential(e, pixels, pitch, cRe, cIm, fakePair);
   } else {
-    renderFrameWithFlag(pixels, pitch, cRe, cIm, flag);
+    renderFrame(e, pixels, pitch, cRe, cIm);
   }
 }
 
@@ -134,7 +139,7 @@ class RendererTest : public testing::Test {
   }
   void TearDown() override {
     settings = SaverSettings{};
-    setupView(320, 240);
+    testEngine = EngineState{};
   }
 };
 
@@ -305,9 +310,9 @@ TEST_F(RendererTest, CoordinatesOfARealView) {
     for (Path path : allPaths) {
       SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << ", " << nameOf(path));
       settings.zoom = 40;
-      setupView(size.width, size.height);
+      testEngine = setUpFromSettings(size.width, size.height);
       world.pixelIsZ = true;
-      const ViewWindow v = engineState.view;
+      const ViewWindow v = testEngine.view;
       std::map<float, uint32_t> columnOf;
       for (uint32_t k = 0; k < pitchFor(size.width); ++k) {
         columnOf[static_cast<float>(v.xMin + static_cast<double>(k) * v.dx)] = k;
@@ -362,12 +367,13 @@ TEST_F(RendererTest, WritesOnlyInsideTheFrame) {
                                       << (capable ? ", lanes" : ", scalar"));
       settings.zoom = 0;
       settings.model = 3;
-      setupViewWithCapability(c.width, c.height, capable);
+      const EngineState e = setUpFromSettings(c.width, c.height, ViewShape::Classic,
+                                              capable ? KernelPath::SinglePrecision : KernelPath::Scalar);
       const uint32_t written = pitchFor(c.width);
       const uint32_t pitch = written + c.extraPitch;
       // Exactly the frame plus the guards, so a sanitizer sees any overrun too.
       std::vector<uint8_t> memory(Guard + static_cast<size_t>(pitch) * c.height + Guard, Mark);
-      renderFrame(memory.data() + Guard, pitch, 0.1f, 0.15f);
+      renderFrame(e, memory.data() + Guard, pitch, 0.1f, 0.15f);
 
       size_t touched = 0;
       for (size_t i = 0; i < memory.size(); ++i) {

@@ -11,8 +11,9 @@
 #include "engine/lane_batch.h"
 #include "engine/model_info.h"
 #include "engine/view.h"
-#include "engine/view_setup.h"
 #include "core/saver_settings.h"
+#include "core/engine_params.h"
+#include "tests/support/settings_engine.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(ViewTest, WindowAndSpacings) {
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " " << c.width << "x" << c.height);
     settings.zoom = c.zoom;
-    setupView(c.width, c.height);
+    const EngineState engineState = setUpFromSettings(c.width, c.height);
     const ViewWindow& v = engineState.view;
     EXPECT_EQ(v.xMax, c.halfWidth);
     EXPECT_EQ(v.xMin, -c.halfWidth);
@@ -70,7 +71,7 @@ TEST_F(ViewTest, WindowAndSpacings) {
 }
 
 TEST_F(ViewTest, ZeroSizeGivesInfiniteSpacing) {
-  setupView(0, 0);
+  const EngineState engineState = setUpFromSettings(0, 0);
   EXPECT_EQ(engineState.view.dx, std::numeric_limits<float>::infinity());
   EXPECT_EQ(engineState.view.dy, std::numeric_limits<float>::infinity());
 }
@@ -92,14 +93,13 @@ TEST_F(ViewTest, SpeedsAndAmplitudes) {
     settings.s_im = c.sIm;
     settings.a_re = c.aRe;
     settings.a_im = c.aIm;
-    setupView(320, 240);
-    const ParameterPath& p = engineState.path;
+    const ParameterPath p = setUpFromSettings(320, 240).path;
     EXPECT_EQ(p.speedRe, c.speedRe) << c.sRe;
     EXPECT_EQ(p.speedIm, c.speedIm) << c.sIm;
     EXPECT_EQ(p.ampRe, c.ampRe) << c.aRe;
     EXPECT_EQ(p.ampIm, c.ampIm) << c.aIm;
   }
-  EXPECT_EQ(engineState.path.ampRe, floatFromBits(0x3C23D70A));
+  EXPECT_EQ(setUpFromSettings(320, 240).path.ampRe, floatFromBits(0x3C23D70A));
 }
 
 struct PhaseCase {
@@ -151,8 +151,7 @@ struct ParameterCase {
 };
 
 TEST_F(ViewTest, ParameterAlongTheDefaultPath) {
-  setupView(320, 240);
-  ParameterPath path = engineState.path;
+  ParameterPath path = setUpFromSettings(320, 240).path;
   seedParameterPath(path, 1);
   // Large T shows that product and sum are formed in double: in f32 the angle
   // would be off by whole radians.
@@ -173,8 +172,7 @@ TEST_F(ViewTest, ParameterAlongTheDefaultPath) {
 TEST_F(ViewTest, StillAndFlatParts) {
   settings.s_re = 0;
   settings.a_im = 0;
-  setupView(320, 240);
-  ParameterPath path = engineState.path;
+  ParameterPath path = setUpFromSettings(320, 240).path;
   seedParameterPath(path, 15040);
   const float still = parameterAt(path, 0).re;
   EXPECT_EQ(still, static_cast<float>(0.20000000298023224 * std::sin(static_cast<double>(path.phaseRe))));
@@ -193,18 +191,19 @@ TEST_F(ViewTest, KernelChoice) {
     const uint32_t m = model < 8 ? model : 0;
     settings.model = model;
 
-    setupViewWithCapability(320, 240, true);
-    EXPECT_EQ(engineState.model, m);
-    EXPECT_EQ(engineState.pairKernel, pairKernels[m]);
-    EXPECT_EQ(engineState.laneBatch, laneBatchKernel(m, fastestKernelForm()));
-    EXPECT_EQ(engineState.scalarKernel, nullptr);
+    const EngineState single = setUpFromSettings(320, 240, ViewShape::Classic, KernelPath::SinglePrecision);
+    EXPECT_EQ(single.model, m);
+    EXPECT_EQ(single.pixelToZ, modelPixelToZ[m]);
+    EXPECT_EQ(single.kernels.pair, pairKernels[m]);
+    EXPECT_EQ(single.kernels.lanes, laneBatchKernel(m, fastestKernelForm()));
+    EXPECT_EQ(single.kernels.scalar, nullptr);
 
-    setupViewWithCapability(320, 240, false);
-    EXPECT_EQ(engineState.model, m);
-    EXPECT_EQ(engineState.scalarKernel, scalarKernels[m]);
-    EXPECT_EQ(engineState.pairKernel, pairFromScalar(scalarKernels[m]));
-    EXPECT_NE(engineState.pairKernel, nullptr);
-    EXPECT_EQ(engineState.laneBatch, nullptr);
+    const EngineState scalar = setUpFromSettings(320, 240, ViewShape::Classic, KernelPath::Scalar);
+    EXPECT_EQ(scalar.model, m);
+    EXPECT_EQ(scalar.kernels.scalar, scalarKernels[m]);
+    EXPECT_EQ(scalar.kernels.pair, pairFromScalar(scalarKernels[m]));
+    EXPECT_NE(scalar.kernels.pair, nullptr);
+    EXPECT_EQ(scalar.kernels.lanes, nullptr);
   }
 }
 
@@ -212,9 +211,9 @@ TEST_F(ViewTest, KernelChoice) {
 TEST_F(ViewTest, ProcessorsWithSse2TakeThePairPath) {
   // Every processor this program is built for has SSE2.
   EXPECT_TRUE(hasPairCapability());
-  setupView(64, 48);
-  EXPECT_NE(engineState.laneBatch, nullptr);
-  EXPECT_EQ(engineState.scalarKernel, nullptr);
+  const EngineState engineState = setUpFromSettings(64, 48);
+  EXPECT_NE(engineState.kernels.lanes, nullptr);
+  EXPECT_EQ(engineState.kernels.scalar, nullptr);
 }
 #endif
 
@@ -232,3 +231,121 @@ TEST(ModelTableTest, Rows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether f is the float nearest the exact value q (held wider than double,
+// so the check does not share the rounding steps of the code under test).
+bool nearestFloat(long double q, float f) {
+  const long double here = std::fabs(q - static_cast<long double>(f));
+  const long double up = std::fabs(q - static_cast<long double>(std::nextafter(f, INFINITY)));
+  const long double down = std::fabs(q - static_cast<long double>(std::nextafter(f, -INFINITY)));
+  return here <= up && here <= down;
+}
+
+struct ShapeCase {
+  const char* shape;
+  uint32_t width, height;
+};
+
+const ShapeCase fitShapes[] = {
+    {"16:9", 1920, 1080}, {"16:9 small", 640, 360}, {"21:9", 3440, 1440}, {"21:9 wide", 2560, 1080},
+    {"9:16", 1080, 1920}, {"1:1", 1000, 1000},      {"1:1 tiny", 3, 3},     {"16:10", 1680, 1050},
+    {"1x1", 1, 1},        {"preview", 152, 112},    {"tall strip", 2, 977},
+};
+
+}  // namespace
+
+// Square pixels: the classic region stays whole and the longer axis grows, its
+// half extent the float nearest the other half extent times the frame's aspect.
+TEST_F(ViewTest, FitViewKeepsPixelsSquare) {
+  for (uint32_t zoom : {0u, 40u, 100u, 255u}) {
+    settings.zoom = zoom;
+    const ViewWindow classic = setUpFromSettings(1024, 768, ViewShape::Classic).view;
+    for (const ShapeCase& c : fitShapes) {
+      SCOPED_TRACE(testing::Message() << c.shape << " " << c.width << "x" << c.height << " zoom " << zoom);
+      const ViewWindow v = setUpFromSettings(c.width, c.height, ViewShape::Fit).view;
+      const long double across = 3.0L * c.width, down = 4.0L * c.height;
+      if (across > down) {
+        EXPECT_EQ(v.yMax, classic.yMax);
+        EXPECT_GT(v.xMax, classic.xMax);
+        EXPECT_TRUE(nearestFloat(static_cast<long double>(classic.yMax) * c.width / c.height, static_cast<float>(v.xMax)));
+      } else if (across < down) {
+        EXPECT_EQ(v.xMax, classic.xMax);
+        EXPECT_GT(v.yMax, classic.yMax);
+        EXPECT_TRUE(nearestFloat(static_cast<long double>(classic.xMax) * c.height / c.width, static_cast<float>(v.yMax)));
+      }
+      EXPECT_EQ(v.xMin, -v.xMax);
+      EXPECT_EQ(v.yMin, -v.yMax);
+      EXPECT_EQ(static_cast<double>(static_cast<float>(v.xMax)), v.xMax) << "extents are f32 values";
+      EXPECT_EQ(static_cast<double>(static_cast<float>(v.yMax)), v.yMax);
+      // Both spacings are the same distance, to within their f32 rounding.
+      EXPECT_NEAR(v.dx / v.dy, 1.0, 4e-7);
+      EXPECT_EQ(v.dx, static_cast<float>((v.xMax - v.xMin) / c.width));
+      EXPECT_EQ(v.dy, static_cast<float>((v.yMax - v.yMin) / c.height));
+    }
+  }
+}
+
+// 4:3 frames and the classic view: the same numbers as ever.
+TEST_F(ViewTest, FitViewOfA43FrameIsTheClassicView) {
+  const ShapeCase classicShapes[] = {{"4:3", 320, 240}, {"4:3", 1024, 768}, {"4:3", 4, 3}, {"4:3", 3840, 2880}};
+  for (uint32_t zoom : {0u, 40u, 100u, 255u}) {
+    settings.zoom = zoom;
+    for (const ShapeCase& c : classicShapes) {
+      const ViewWindow fit = setUpFromSettings(c.width, c.height, ViewShape::Fit).view;
+      const ViewWindow classic = setUpFromSettings(c.width, c.height, ViewShape::Classic).view;
+      EXPECT_EQ(std::memcmp(&fit, &classic, sizeof fit), 0) << c.width << "x" << c.height << " zoom " << zoom;
+    }
+  }
+  // The classic view keeps the 4:3 region at any shape: 320x200 as always.
+  settings.zoom = 100;
+  const ViewWindow wide = setUpFromSettings(320, 200, ViewShape::Classic).view;
+  EXPECT_EQ(static_cast<double>(wide.dx), 0.0015625000232830644);
+  EXPECT_EQ(static_cast<double>(wide.dy), 0.0018749999580904841);
+}
+
+struct RectangleCase {
+  const char* what;
+  PlaneRectangle shown;
+  uint32_t width, height;
+  bool kept;  // the rectangle comes back as it was
+};
+
+// A snapshot's rectangle at another size grows around its centre along one axis.
+TEST(FitRectangleTest, GrowsAroundTheCentre) {
+  const RectangleCase cases[] = {
+      {"4:3 at 16:9 grows the width", {-2, 2, -1.5, 1.5}, 1600, 900, false},
+      {"4:3 at 9:16 grows the height", {-2, 2, -1.5, 1.5}, 900, 1600, false},
+      {"off the centre, wider", {1, 5, 10, 13}, 1600, 900, false},
+      {"off the centre, taller", {1, 5, 10, 13}, 300, 900, false},
+      {"same shape stays", {-2, 2, -1.5, 1.5}, 400, 300, true},
+      {"zero size stays", {-2, 2, -1.5, 1.5}, 0, 300, true},
+  };
+  for (const RectangleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlaneRectangle r = fitRectangle(c.shown, c.width, c.height);
+    if (c.kept) {
+      EXPECT_EQ(std::memcmp(&r, &c.shown, sizeof r), 0);
+      continue;
+    }
+    const double halfW = (r.xMax - r.xMin) / 2, halfH = (r.yMax - r.yMin) / 2;
+    EXPECT_NEAR(halfW / halfH, static_cast<double>(c.width) / c.height, 1e-6);
+    EXPECT_DOUBLE_EQ((r.xMin + r.xMax) / 2, (c.shown.xMin + c.shown.xMax) / 2);
+    EXPECT_DOUBLE_EQ((r.yMin + r.yMax) / 2, (c.shown.yMin + c.shown.yMax) / 2);
+    // One axis is kept exactly.
+    EXPECT_TRUE((r.xMin == c.shown.xMin && r.xMax == c.shown.xMax) || (r.yMin == c.shown.yMin && r.yMax == c.shown.yMax));
+  }
+  // A recorded fit view at its own size is kept bit for bit.
+  SaverSettings s;
+  for (const ShapeCase& c : fitShapes) {
+    const ViewWindow v = setupView(engineParamsFrom(s, ViewShape::Fit), c.width, c.height).view;
+    const PlaneRectangle shown{v.xMin, v.xMax, v.yMin, v.yMax};
+    const PlaneRectangle again = fitRectangle(shown, c.width, c.height);
+    EXPECT_EQ(std::memcmp(&again, &shown, sizeof shown), 0) << c.shape;
+    // And a 4:3 rectangle grown to that shape is the fit view of that shape.
+    const ViewWindow classic = setupView(engineParamsFrom(s, ViewShape::Classic), 1024, 768).view;
+    const PlaneRectangle grown = fitRectangle({classic.xMin, classic.xMax, classic.yMin, classic.yMax}, c.width, c.height);
+    EXPECT_EQ(std::memcmp(&grown, &shown, sizeof shown), 0) << c.shape << " from 4:3";
+  }
+}

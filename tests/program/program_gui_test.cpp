@@ -16,6 +16,7 @@
 #include "engine/view.h"
 #include "host/full_screen.h"
 #include "host/full_screen_display.h"
+#include "core/engine_params.h"
 #include "core/palette_table.h"
 #include "host/preview.h"
 #include "host/render_context.h"
@@ -211,9 +212,10 @@ TEST_P(Preview, FillsTheParentAndEndsWhenTheChildGoes) {
 
   if (c.comparePixels) {
     const uint32_t stride = (c.width + 3) & ~3;
-    setupView(c.width, c.height);
+    // The preview keeps pixels square: the fit view of its size.
+    const EngineState e = setupView(engineParamsFrom(settings, ViewShape::Fit), c.width, c.height);
     std::vector<uint8_t> frame(stride * c.height);
-    renderFrame(frame.data(), stride, 0.0f, 0.0f);
+    renderFrame(e, frame.data(), stride, 0.0f, 0.0f);
     uint32_t colors[PaletteSize];
     buildPaletteTable(colors, settings.it, settings.cols1);
     int wrong = 0;

@@ -1,3 +1,4 @@
+#include "host/mode_engine.h"
 #include "host/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include "engine/view.h"
 #include "host/render_context.h"
+#include "core/engine_params.h"
 #include "core/saver_settings.h"
 #include "core/snapshot_record.h"
 
@@ -114,7 +116,7 @@ TEST(WriteSnapshot, WritesTheRecordOfTheLiveSettingsAndView) {
   settings.cols1.stopCount = 3;
   settings.cols1.interpolation = Sinusoidal;
   for (int j = 0; j < 3; ++j) settings.cols1.stops[j] = GradientStop{0x112233u * (j + 1), 0.25f * (j + 1)};
-  setupView(320, 240);
+  modeEngine = setupView(engineParamsFrom(settings, ViewShape::Classic), 320, 240);
 
   const uint32_t first = 3000000000u + (GetCurrentProcessId() % 100000) * 10;
   const std::string taken = "c:\\scr" + std::to_string(first) + ".kwv";
@@ -129,7 +131,7 @@ TEST(WriteSnapshot, WritesTheRecordOfTheLiveSettingsAndView) {
 
   uint8_t expected[SnapshotMaxSize];
   const SnapshotLayout layout =
-      buildSnapshotRecord(expected, 0.1f, -0.3f, modelInfo(5), 77, engineState.view, settings.cols1);
+      buildSnapshotRecord(expected, 0.1f, -0.3f, modelInfo(5), 77, modeEngine.view, settings.cols1);
   EXPECT_EQ(layout.size, 128u + 3 * 8);
   EXPECT_EQ(readAll(next), std::vector<uint8_t>(expected, expected + layout.size));
   EXPECT_EQ(readAll(after).size(), layout.size) << "the second snapshot gets its own file";

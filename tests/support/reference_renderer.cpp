@@ -3,13 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/model_info.h"
-#include "engine/view.h"
-#include "core/saver_settings.h"
 
 namespace {
 
 struct SequentialFrame {
+  const ViewWindow& view;
   uint8_t* pixels;
   uint32_t pitch;
   uint32_t width;
@@ -20,12 +18,12 @@ struct SequentialFrame {
   float* yLanes;
 };
 
-float columnX(uint32_t k) {
-  return static_cast<float>(engineState.view.xMin + static_cast<double>(k) * engineState.view.dx);
+float columnX(const ViewWindow& view, uint32_t k) {
+  return static_cast<float>(view.xMin + static_cast<double>(k) * view.dx);
 }
 
-float rowY(uint32_t r) {
-  return static_cast<float>(engineState.view.yMin + static_cast<double>(r) * engineState.view.dy);
+float rowY(const ViewWindow& view, uint32_t r) {
+  return static_cast<float>(view.yMin + static_cast<double>(r) * view.dy);
 }
 
 uint8_t* rowStart(const SequentialFrame& f, uint32_t r) {
@@ -39,8 +37,8 @@ void setRowY(SequentialFrame& f, float y) {
 
 void computeGroup(SequentialFrame& f, uint8_t* row, uint32_t k) {
   const uint32_t col = 4 * k;
-  f.xLanes[0] = columnX(col);
-  f.xLanes[1] = columnX(col + 2);
+  f.xLanes[0] = columnX(f.view, col);
+  f.xLanes[1] = columnX(f.view, col + 2);
   const uint32_t first = f.kernel(&f.seed, f.limit);
   const uint16_t a = static_cast<uint16_t>(first);
   const uint16_t b = static_cast<uint16_t>(first >> 16);
@@ -51,8 +49,8 @@ void computeGroup(SequentialFrame& f, uint8_t* row, uint32_t k) {
     row[col + 3] = static_cast<uint8_t>(a);
     return;
   }
-  f.xLanes[0] = columnX(col + 1);
-  f.xLanes[1] = columnX(col + 3);
+  f.xLanes[0] = columnX(f.view, col + 1);
+  f.xLanes[1] = columnX(f.view, col + 3);
   const uint32_t second = f.kernel(&f.seed, f.limit);
   row[col + 1] = static_cast<uint8_t>(second);
   row[col + 3] = static_cast<uint8_t>(second >> 16);
@@ -65,7 +63,7 @@ void computeRow(SequentialFrame& f, uint32_t r, float y) {
 }
 
 void deriveRow(SequentialFrame& f, uint32_t r) {
-  setRowY(f, rowY(r));
+  setRowY(f, rowY(f.view, r));
   uint8_t* row = rowStart(f, r);
   const uint8_t* above = rowStart(f, r - 1);
   const uint8_t* below = rowStart(f, r + 1);
@@ -84,14 +82,14 @@ void deriveRow(SequentialFrame& f, uint32_t r) {
 
 }  // namespace
 
-void renderFrameSequential(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, PairKernel kernel,
-                           uint8_t pixelToZ) {
-  const uint32_t width = engineState.width;
-  const uint32_t height = engineState.height;
+void renderFrameSequential(const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe, float cIm,
+                           PairKernel kernel) {
+  const uint32_t width = state.width;
+  const uint32_t height = state.height;
   if (width == 0 || height == 0 || kernel == nullptr) return;
 
-  SequentialFrame f{pixels, pitch, width, kernel, static_cast<uint16_t>(settings.it), {}, nullptr, nullptr};
-  if (pixelToZ != 0) {
+  SequentialFrame f{state.view, pixels, pitch, width, kernel, static_cast<uint16_t>(state.limit), {}, nullptr, nullptr};
+  if (state.pixelToZ != 0) {
     f.seed.cRe[0] = f.seed.cRe[1] = cRe;
     f.seed.cIm[0] = f.seed.cIm[1] = cIm;
     f.xLanes = f.seed.zRe;
@@ -103,18 +101,14 @@ void renderFrameSequential(uint8_t* pixels, uint32_t pitch, float cRe, float cIm
     f.yLanes = f.seed.cIm;
   }
 
-  computeRow(f, 0, static_cast<float>(engineState.view.yMin));
+  computeRow(f, 0, static_cast<float>(state.view.yMin));
   uint32_t last = 0;  // the last even row computed
   for (uint32_t d = 2; d < height; d += 2) {
-    computeRow(f, d, rowY(d));
+    computeRow(f, d, rowY(state.view, d));
     deriveRow(f, d - 1);
     last = d;
   }
   // The final row lies at yMax. With an odd height the last even row is already
   // the bottom row, and there is no row below it to fill.
-  if (last + 1 < height) computeRow(f, last + 1, static_cast<float>(engineState.view.yMax));
-}
-
-void renderFrameSequential(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, PairKernel kernel) {
-  renderFrameSequential(pixels, pitch, cRe, cIm, kernel, modelPixelToZ[engineState.model < ModelCount ? engineState.model : 0]);
+  if (last + 1 < height) computeRow(f, last + 1, static_cast<float>(state.view.yMax));
 }

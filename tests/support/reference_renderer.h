@@ -4,9 +4,8 @@
 #include <cstdint>
 
 #include "engine/kernels.h"
+#include "engine/view.h"
 
-// Same contract as renderFrame, with `kernel` instead of the engine's kernels.
-void renderFrameSequential(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, PairKernel kernel);
-// The same with the pixel-to-z flag given instead of taken from the model table.
-void renderFrameSequential(uint8_t* pixels, uint32_t pitch, float cRe, float cIm, PairKernel kernel,
-                           uint8_t pixelToZ);
+// Same contract as renderFrame, with `kernel` instead of the state's kernels.
+void renderFrameSequential(const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe, float cIm,
+                           PairKernel kernel);

@@ -7,6 +7,7 @@
 # Inside the virtual desktop, display-mode changes, 8-bit palettes and page flips
 # work, which plain Xvfb does not offer.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/private-profile.sh"
 action=$1 dir=$2; shift 2
 mkdir -p "$dir"
 env_file=$dir/session.env
@@ -31,6 +32,7 @@ start)
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
+    make_profile_private "$WINEPREFIX"
     # Every program of this prefix runs inside one 1024x768 virtual desktop.
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1

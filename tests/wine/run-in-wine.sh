@@ -3,6 +3,7 @@
 # Runs a Windows console program under Wine and returns its exit code. The prefix
 # is made once and shared by every test of the run (making one takes ~10 s).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/private-profile.sh"
 export WINEPREFIX=$1; shift
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -15,6 +16,7 @@ if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
+    make_profile_private "$WINEPREFIX"
     touch "$WINEPREFIX/.vorlith-ready"
   fi
   exec 9>&-

@@ -8,6 +8,7 @@
 #   two-monitor-session.sh shell DIR CMD... run a shell command with DISPLAY (Xephyr's) and WINEPREFIX set
 #   two-monitor-session.sh stop DIR         end Wine, Xephyr and Xvfb
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/private-profile.sh"
 action=$1 dir=$2; shift 2
 mkdir -p "$dir"
 env_file=$dir/session.env
@@ -50,6 +51,7 @@ start)
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
+    make_profile_private "$WINEPREFIX"
     touch "$WINEPREFIX/.vorlith-ready"
   fi
   wineserver -k 2>/dev/null || true

@@ -12,6 +12,7 @@
 
 #include "engine/model_info.h"
 #include "engine/view.h"
+#include "core/engine_params.h"
 #include "core/saver_settings.h"
 #include "core/snapshot_reader.h"
 #include "core/snapshot_record.h"
@@ -66,10 +67,10 @@ std::string expectedSnapshot() {
   settings.model = Model;
   settings.it = Iterations;
   settings.zoom = Zoom;
-  setupView(Width, Height);
+  const EngineState e = setupView(engineParamsFrom(settings, ViewShape::Fit), Width, Height);
   uint8_t bytes[SnapshotMaxSize];
   const SnapshotLayout layout =
-      buildSnapshotRecord(bytes, 0.0f, 0.0f, modelInfo(Model), Iterations, engineState.view, settings.cols1);
+      buildSnapshotRecord(bytes, 0.0f, 0.0f, modelInfo(Model), Iterations, e.view, settings.cols1);
   settings = SaverSettings{};
   return std::string(reinterpret_cast<const char*>(bytes), layout.size);
 }

@@ -18,6 +18,7 @@
 #include "engine/renderer.h"
 #include "tests/support/reference_renderer.h"
 #include "engine/view.h"
+#include "core/engine_params.h"
 #include "core/saver_settings.h"
 #include "tools/bench/baseline_pair.h"
 #include "tools/bench/peak_chains.h"
@@ -40,11 +41,19 @@ const char* formName(KernelForm form) {
   return "?";
 }
 
-void setUp(uint32_t model, uint32_t limit) {
-  settings.it = limit;
-  settings.zoom = 40;
-  settings.model = model;
-  setupView(Width, Height);
+// The frame every case draws: model, limit, zoom 40, 1024x768, the kernels the
+// saver picks here. Cases that count with other kernels draw copies of it.
+EngineState setUp(uint32_t model, uint32_t limit) {
+  SaverSettings s;
+  s.it = limit;
+  s.zoom = 40;
+  s.model = model;
+  return setupView(engineParamsFrom(s, ViewShape::Fit), Width, Height);
+}
+
+EngineState withLanes(EngineState e, LaneBatchKernel lanes) {
+  e.kernels.lanes = lanes;
+  return e;
 }
 
 // Iterates computed for points whose counts are given: k for a point that
@@ -68,12 +77,10 @@ void countingKernel(const LaneBatch& batch, uint16_t limit) {
 }
 
 // Lane iterations one frame costs: the same for every form, since the frames agree.
-uint64_t frameIterates(std::vector<uint8_t>& pixels) {
-  countedKernel = engineState.laneBatch;
+uint64_t frameIterates(const EngineState& e, std::vector<uint8_t>& pixels) {
+  countedKernel = e.kernels.lanes;
   countedIterates = 0;
-  engineState.laneBatch = countingKernel;
-  renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
-  engineState.laneBatch = countedKernel;
+  renderFrame(withLanes(e, countingKernel), pixels.data(), Width, FrameCRe, FrameCIm);
   return countedIterates;
 }
 
@@ -87,14 +94,14 @@ void reportRates(benchmark::State& state, uint64_t iteratesPerFrame) {
 // The plain sequential renderer over a plain pair kernel: the plain lane
 // kernel on each lane in turn, or one that steps both lanes together.
 void baselineFrame(benchmark::State& state, uint32_t model, uint32_t limit, bool interleaved) {
-  setUp(model, limit);
+  const EngineState e = setUp(model, limit);
   const PairKernel kernel = interleaved ? baselinePairKernels[model] : baselineSequentialKernels[model];
   std::vector<uint8_t> pixels(Width * Height), expected(Width * Height);
-  const uint64_t iterates = frameIterates(expected);
-  renderFrameSequential(pixels.data(), Width, FrameCRe, FrameCIm, kernel);
+  const uint64_t iterates = frameIterates(e, expected);
+  renderFrameSequential(e, pixels.data(), Width, FrameCRe, FrameCIm, kernel);
   if (pixels != expected) state.SkipWithError("baseline frame differs from the renderer's");
   for (auto _ : state) {
-    renderFrameSequential(pixels.data(), Width, FrameCRe, FrameCIm, kernel);
+    renderFrameSequential(e, pixels.data(), Width, FrameCRe, FrameCIm, kernel);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
@@ -103,14 +110,14 @@ void baselineFrame(benchmark::State& state, uint32_t model, uint32_t limit, bool
 
 // renderFrame with one kernel form, or (autoPath) with what setupView chose.
 void rendererFrame(benchmark::State& state, uint32_t model, uint32_t limit, KernelForm form, bool autoPath) {
-  setUp(model, limit);
-  if (!autoPath) engineState.laneBatch = laneBatchKernel(model, form);
+  EngineState e = setUp(model, limit);
+  if (!autoPath) e = withLanes(e, laneBatchKernel(model, form));
   std::vector<uint8_t> pixels(Width * Height), expected(Width * Height);
-  const uint64_t iterates = frameIterates(pixels);
-  renderFrameSequential(expected.data(), Width, FrameCRe, FrameCIm, baselinePairKernels[model]);
+  const uint64_t iterates = frameIterates(e, pixels);
+  renderFrameSequential(e, expected.data(), Width, FrameCRe, FrameCIm, baselinePairKernels[model]);
   if (pixels != expected) state.SkipWithError("frame differs from the baseline's");
   for (auto _ : state) {
-    renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+    renderFrame(e, pixels.data(), Width, FrameCRe, FrameCIm);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
@@ -134,39 +141,37 @@ void replayingKernel(const LaneBatch& batch, uint16_t) {
 }
 
 void rendererPasses(benchmark::State& state, uint32_t model, uint32_t limit) {
-  setUp(model, limit);
+  const EngineState e = setUp(model, limit);
   std::vector<uint8_t> pixels(Width * Height), expected(Width * Height);
-  countedKernel = engineState.laneBatch;
+  countedKernel = e.kernels.lanes;
   recordedCounts.clear();
-  engineState.laneBatch = recordingKernel;
-  renderFrame(expected.data(), Width, FrameCRe, FrameCIm);
-  engineState.laneBatch = replayingKernel;
+  renderFrame(withLanes(e, recordingKernel), expected.data(), Width, FrameCRe, FrameCIm);
+  const EngineState replaying = withLanes(e, replayingKernel);
   replayedBatches = 0;
   replayFailed = false;
-  renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+  renderFrame(replaying, pixels.data(), Width, FrameCRe, FrameCIm);
   if (replayFailed || pixels != expected) state.SkipWithError("replayed frame differs from the recorded one");
   for (auto _ : state) {
     replayedBatches = 0;
-    renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+    renderFrame(replaying, pixels.data(), Width, FrameCRe, FrameCIm);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  engineState.laneBatch = countedKernel;
 }
 
 // The batch kernel alone on every pixel of the frame, one call per row.
 void kernelRows(benchmark::State& state, uint32_t model, uint32_t limit, KernelForm form) {
-  setUp(model, limit);
+  const EngineState e = setUp(model, limit);
   const LaneBatchKernel kernel = laneBatchKernel(model, form);
   std::vector<float> x(Width), y(Width), cRe(Width, FrameCRe), cIm(Width, FrameCIm);
   std::vector<uint16_t> counts(Width);
   for (uint32_t k = 0; k < Width; ++k) {
-    x[k] = static_cast<float>(engineState.view.xMin + static_cast<double>(k) * engineState.view.dx);
+    x[k] = static_cast<float>(e.view.xMin + static_cast<double>(k) * e.view.dx);
   }
   auto frame = [&](bool count) {
     uint64_t iterates = 0;
     for (uint32_t r = 0; r < Height; ++r) {
-      const float rowY = static_cast<float>(engineState.view.yMin + static_cast<double>(r) * engineState.view.dy);
+      const float rowY = static_cast<float>(e.view.yMin + static_cast<double>(r) * e.view.dy);
       for (uint32_t k = 0; k < Width; ++k) y[k] = rowY;
       kernel(LaneBatch{x.data(), y.data(), cRe.data(), cIm.data(), counts.data(), Width},
              static_cast<uint16_t>(limit));
@@ -188,6 +193,16 @@ void kernelRows(benchmark::State& state, uint32_t model, uint32_t limit, KernelF
 // thread, measured earlier in the same run.
 constexpr uint32_t WideWidth = 3840;
 constexpr uint32_t WideHeight = 2160;
+
+// The 4K frame of model 3 at limit 255 that the thread cases draw.
+EngineState setUpWide() {
+  SaverSettings s;
+  s.it = 255;
+  s.zoom = 40;
+  s.model = 3;
+  return setupView(engineParamsFrom(s, ViewShape::Fit), WideWidth, WideHeight);
+}
+
 double oneThreadFramesPerSecond = 0;
 // The last side-by-side run, for the pooled run of as many threads after it.
 double sideBySideFramesPerSecond = 0;
@@ -198,8 +213,7 @@ uint32_t sideBySideThreads = 0;
 // cores are not all equally fast (shared hosts, boost clocks), this is the
 // pool's true ceiling.
 void sideBySideFrames(benchmark::State& state, uint32_t threads) {
-  setUp(3, 255);
-  setupView(WideWidth, WideHeight);
+  const EngineState e = setUpWide();
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> frames{0};
   std::vector<std::thread> workers;
@@ -214,7 +228,7 @@ void sideBySideFrames(benchmark::State& state, uint32_t threads) {
       workers.emplace_back([&] {
         std::vector<uint8_t> pixels(static_cast<size_t>(WideWidth) * WideHeight);
         while (!stop.load()) {
-          renderFrame(pixels.data(), WideWidth, FrameCRe, FrameCIm);
+          renderFrame(e, pixels.data(), WideWidth, FrameCRe, FrameCIm);
           frames.fetch_add(1);
         }
       });
@@ -228,12 +242,10 @@ void sideBySideFrames(benchmark::State& state, uint32_t threads) {
   sideBySideFramesPerSecond = static_cast<double>(frames.load()) / (seconds / static_cast<double>(state.iterations()));
   sideBySideThreads = threads;
   state.counters["frames/s"] = sideBySideFramesPerSecond;
-  setupView(Width, Height);
 }
 
 void pooledFrame(benchmark::State& state, uint32_t threads) {
-  setUp(3, 255);
-  setupView(WideWidth, WideHeight);
+  const EngineState e = setUpWide();
   RenderPool* pool = createRenderPool(threads);
   if (pool == nullptr) {
     state.SkipWithError("cannot start the threads");
@@ -241,12 +253,12 @@ void pooledFrame(benchmark::State& state, uint32_t threads) {
   }
   std::vector<uint8_t> pixels(static_cast<size_t>(WideWidth) * WideHeight);
   std::vector<uint8_t> expected(pixels.size());
-  renderFrame(expected.data(), WideWidth, FrameCRe, FrameCIm);
-  renderFramePooled(*pool, pixels.data(), WideWidth, FrameCRe, FrameCIm);
+  renderFrame(e, expected.data(), WideWidth, FrameCRe, FrameCIm);
+  renderFramePooled(*pool, e, pixels.data(), WideWidth, FrameCRe, FrameCIm);
   if (pixels != expected) state.SkipWithError("pooled frame differs from the one-thread frame");
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    renderFramePooled(*pool, pixels.data(), WideWidth, FrameCRe, FrameCIm);
+    renderFramePooled(*pool, e, pixels.data(), WideWidth, FrameCRe, FrameCIm);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
@@ -260,7 +272,6 @@ void pooledFrame(benchmark::State& state, uint32_t threads) {
     state.counters["per-thread"] = rate / oneThreadFramesPerSecond / threads;
   }
   if (sideBySideThreads == threads) state.counters["of-side-by-side"] = rate / sideBySideFramesPerSecond;
-  setupView(Width, Height);
 }
 
 // The rate of independent vector multiply and add chains, in vector
@@ -290,13 +301,13 @@ PeakRate measurePeak() {
 // of vector chains times the lanes of a vector, over the operations one step
 // of the model needs.
 void boundShare(benchmark::State& state, uint32_t model, uint32_t limit) {
-  setUp(model, limit);
+  const EngineState e = setUp(model, limit);
   std::vector<uint8_t> pixels(Width * Height);
-  const uint64_t iterates = frameIterates(pixels);
+  const uint64_t iterates = frameIterates(e, pixels);
   const PeakRate peak = measurePeak();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    renderFrame(pixels.data(), Width, FrameCRe, FrameCIm);
+    renderFrame(e, pixels.data(), Width, FrameCRe, FrameCIm);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }

@@ -6,6 +6,7 @@
 #include "engine/view.h"
 #include "gradient/gradient.h"
 #include "core/palette_table.h"
+#include "core/engine_params.h"
 #include "core/saver_settings.h"
 
 // Models 5, 6 and 7 are shown where their sets wind into spirals of three,
@@ -23,13 +24,14 @@ const ModelPicture modelPictures[8] = {
 
 namespace {
 
-// Frames are rendered through the live settings, which the engine reads.
+// The pictures show the classic 4:3 region, as they always have.
 void renderFrameOf(const ModelPicture& picture, uint32_t width, uint32_t height, uint8_t* pixels) {
-  settings.model = picture.model;
-  settings.zoom = picture.zoom;
-  settings.it = picture.it;
-  setupView(width, height);
-  renderFrame(pixels, width, picture.cRe, picture.cIm);
+  SaverSettings s;
+  s.model = picture.model;
+  s.zoom = picture.zoom;
+  s.it = picture.it;
+  renderFrame(setupView(engineParamsFrom(s, ViewShape::Classic), width, height), pixels, width, picture.cRe,
+              picture.cIm);
 }
 
 Gradient iconGradient() {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/view_setup.h"
+#include "core/engine_params.h"
 #include "gradient/gradient_file.h"
 #include "core/posix_files.h"
 #include "core/saver_settings.h"
@@ -56,7 +56,7 @@ bool loadRenderInputs(const RenderOptions& o, RenderInputs& in, std::string& err
   return true;
 }
 
-void applyRenderInputs(const RenderOptions& o, const RenderInputs& in) {
+EngineState applyRenderInputs(const RenderOptions& o, const RenderInputs& in) {
   settings = SaverSettings{};
   settings.model = o.model;
   settings.it = o.it;
@@ -67,20 +67,23 @@ void applyRenderInputs(const RenderOptions& o, const RenderInputs& in) {
     settings.cols1 = in.snapshot.gradient;
   }
   if (in.hasGradient) settings.cols1 = in.gradient;
-  switch (o.kernel) {
-    case KernelChoice::Auto: setupView(o.width, o.height); break;
-    case KernelChoice::Pair: setupViewWithCapability(o.width, o.height, true); break;
-    case KernelChoice::Scalar: setupViewWithCapability(o.width, o.height, false); break;
-  }
+  KernelPath path = KernelPath::Auto;
+  if (o.kernel == KernelChoice::Pair) path = KernelPath::SinglePrecision;
+  if (o.kernel == KernelChoice::Scalar) path = KernelPath::Scalar;
+  const ViewShape shape = o.view == ViewChoice::Classic ? ViewShape::Classic : ViewShape::Fit;
+  EngineState engine = setupView(engineParamsFrom(settings, shape, path), o.width, o.height);
   if (in.hasSnapshot) {
-    setViewRectangle(in.snapshot.xMin, in.snapshot.xMax, in.snapshot.yMin, in.snapshot.yMax);
+    PlaneRectangle shown{in.snapshot.xMin, in.snapshot.xMax, in.snapshot.yMin, in.snapshot.yMax};
+    if (shape == ViewShape::Fit) shown = fitRectangle(shown, o.width, o.height);
+    setViewRectangle(engine, shown.xMin, shown.xMax, shown.yMin, shown.yMax);
   }
+  return engine;
 }
 
-JuliaParameter frameParameter(const RenderOptions& o, const RenderInputs& in, uint32_t f) {
+JuliaParameter frameParameter(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, uint32_t f) {
   if (in.hasSnapshot) return JuliaParameter{in.snapshot.cRe, in.snapshot.cIm};
   if (o.fixedC) return JuliaParameter{o.cRe, o.cIm};
-  ParameterPath path = engineState.path;
+  ParameterPath path = engine.path;
   seedParameterPath(path, o.seed);
   return parameterAt(path, static_cast<uint32_t>(static_cast<uint64_t>(f) * 1000 / framesPerSecond(o)));
 }

@@ -18,10 +18,11 @@ struct RenderInputs {
 // False with a one-line message naming the file and the fault.
 bool loadRenderInputs(const RenderOptions& o, RenderInputs& in, std::string& error);
 
-// Sets the live settings and runs setupView for the options' size and kernel;
-// a snapshot's frame then gets the snapshot's rectangle at that size.
-void applyRenderInputs(const RenderOptions& o, const RenderInputs& in);
+// Sets the tool's settings record and gives the engine state for the options'
+// size, view and kernel; a snapshot's frame then gets the snapshot's rectangle
+// at that size, grown to the size's shape unless the view is classic.
+EngineState applyRenderInputs(const RenderOptions& o, const RenderInputs& in);
 
 // c of frame f: the snapshot's, the options', or the animation path's at
 // T = f * 1000 / fps ms.
-JuliaParameter frameParameter(const RenderOptions& o, const RenderInputs& in, uint32_t f);
+JuliaParameter frameParameter(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, uint32_t f);

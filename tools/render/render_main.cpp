@@ -1,5 +1,5 @@
-// vorlith-render: sets the live settings (from the options or from a snapshot
-// file), runs setupView as the saver does, renders on a pool of threads, and
+// vorlith-render: sets its settings record (from the options or from a
+// snapshot file), sets up the view as the saver does, renders on a pool of threads, and
 // writes the frames as raw bytes, pictures, clips or a palette listing.
 #include <csignal>
 #include <cstdio>
@@ -148,15 +148,15 @@ bool commitAll(Outputs& out, std::string& error) {
 }
 
 // Every frame, whole, into the clips; the last one also to the still outputs.
-bool renderClip(const RenderOptions& o, const RenderInputs& in, RenderPool& pool, const uint32_t* palette,
-                Outputs& out, std::string& error) {
+bool renderClip(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, RenderPool& pool,
+                const uint32_t* palette, Outputs& out, std::string& error) {
   const uint32_t pitch = (o.width + 3) / 4 * 4;
   std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * o.height);
   Progress progress;
   startProgress(progress, o.quiet, "frames", o.frames);
   for (uint32_t f = 0; f < o.frames; ++f) {
-    const JuliaParameter c = frameParameter(o, in, f);
-    renderFramePooled(pool, pixels.data(), pitch, c.re, c.im);
+    const JuliaParameter c = frameParameter(o, in, engine, f);
+    renderFramePooled(pool, engine, pixels.data(), pitch, c.re, c.im);
     if (out.gifOpen && !writeGifFrame(out.gifWriter, pixels.data(), pitch, error)) {
       error = "cannot write " + out.gif.path + ": " + error;
       return false;
@@ -173,19 +173,19 @@ bool renderClip(const RenderOptions& o, const RenderInputs& in, RenderPool& pool
 
 // The last frame alone (no frame depends on another), a band of rows at a
 // time, so a frame of any size takes bounded memory.
-bool renderStill(const RenderOptions& o, const RenderInputs& in, RenderPool& pool, Outputs& out,
-                 std::string& error) {
+bool renderStill(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, RenderPool& pool,
+                 Outputs& out, std::string& error) {
   const uint32_t pitch = (o.width + 3) / 4 * 4;
   size_t band = BandBytes / pitch;
   if (band >= o.height) band = o.height;
   band = band < 2 ? 2 : band & ~size_t{1};
   const uint32_t bandRows = static_cast<uint32_t>(band);
   std::vector<uint8_t> rows(static_cast<size_t>(pitch) * (bandRows + 1));
-  const JuliaParameter c = frameParameter(o, in, o.frames - 1);
+  const JuliaParameter c = frameParameter(o, in, engine, o.frames - 1);
   Progress progress;
   startProgress(progress, o.quiet || bandRows >= o.height, "rows", o.height);
   for (uint32_t first = 0; first < o.height; first += bandRows) {
-    renderRowsPooled(pool, rows.data(), pitch, c.re, c.im, first, frameBandRows(o.height, first, bandRows));
+    renderRowsPooled(pool, engine, rows.data(), pitch, c.re, c.im, first, frameBandRows(o.height, first, bandRows));
     const uint32_t keep = o.height - first < bandRows ? o.height - first : bandRows;
     if (!writeStillRows(out, rows.data(), pitch, keep, error)) return false;
     advanceProgress(progress, first + keep);
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
   }
   RenderInputs in;
   if (!loadRenderInputs(o, in, error)) return fail(ExitBadInput, error);
-  applyRenderInputs(o, in);
+  const EngineState engine = applyRenderInputs(o, in);
   uint32_t palette[256];
   buildPalette(palette);
 
@@ -232,9 +232,9 @@ int main(int argc, char** argv) {
     const bool clip = out.gifOpen || out.videoOpen;
     bool ok = true;
     if (clip) {
-      ok = renderClip(o, in, *pool, palette, out, error);
+      ok = renderClip(o, in, engine, *pool, palette, out, error);
     } else if (!out.raw.path.empty() || out.pngOpen) {
-      ok = renderStill(o, in, *pool, out, error);
+      ok = renderStill(o, in, engine, *pool, out, error);
     }
     if (!ok || !commitAll(out, error)) {
       code = ExitWriteFailed;

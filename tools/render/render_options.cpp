@@ -28,6 +28,10 @@ const char* const renderUsage =
     "                   output does not depend on it\n"
     "  --kernel K       auto (what the saver picks here), pair (single precision,\n"
     "                   fastest form) or scalar (double iterate) (default auto)\n"
+    "  --view V         fit (square pixels: the 4:3 region whole, more of the plane\n"
+    "                   along the longer side) or classic (the 4:3 region at any\n"
+    "                   size, stretched as the classic full-screen sizes show it)\n"
+    "                   (default fit)\n"
     "  --gradient FILE  a 2060-byte gradient record (default: black to white)\n"
     "  --raw FILE       H rows of P bytes, P = W rounded up to 4, row 0 first\n"
     "  --png FILE       the frame through the palette (8-bit palette PNG)\n"
@@ -91,6 +95,17 @@ bool parseKernel(const char* text, KernelChoice& kernel) {
   return true;
 }
 
+bool parseView(const char* text, ViewChoice& view) {
+  if (std::strcmp(text, "fit") == 0) {
+    view = ViewChoice::Fit;
+  } else if (std::strcmp(text, "classic") == 0) {
+    view = ViewChoice::Classic;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 const char* expectedValue(const std::string& name) {
   if (name == "--model") return "0..7";
   if (name == "--it" || name == "--zoom") return "0..255";
@@ -101,6 +116,7 @@ const char* expectedValue(const std::string& name) {
   if (name == "--fps") return "1..1000";
   if (name == "--threads") return "1..1024";
   if (name == "--kernel") return "auto, pair or scalar";
+  if (name == "--view") return "fit or classic";
   if (name == "--gif" || name == "--video") return "a file name; these cannot go to standard output";
   return "a file name";
 }
@@ -132,6 +148,8 @@ bool applyOption(const std::string& name, const char* value, RenderOptions& o, s
     ok = parseUnsigned(value, MaxRenderThreads, o.threads) && o.threads >= 1;
   } else if (name == "--kernel") {
     ok = parseKernel(value, o.kernel);
+  } else if (name == "--view") {
+    ok = parseView(value, o.view);
   } else if (name == "--gradient") {
     o.gradientFile = value;
     ok = !o.gradientFile.empty();
@@ -157,7 +175,7 @@ bool applyOption(const std::string& name, const char* value, RenderOptions& o, s
 
 bool takesValue(const std::string& name) {
   static const char* const names[] = {"--model",  "--it",       "--zoom", "--size",  "--c",
-                                      "--seed",   "--frames",   "--fps",  "--threads", "--kernel",
+                                      "--seed",   "--frames",   "--fps",  "--threads", "--kernel", "--view",
                                       "--gradient", "--snapshot", "--raw", "--png",   "--gif",
                                       "--video"};
   for (const char* n : names) {

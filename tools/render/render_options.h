@@ -4,6 +4,8 @@
 #include <string>
 
 enum class KernelChoice { Auto, Pair, Scalar };
+// fit: square pixels at any shape; classic: the 4:3 region at any size.
+enum class ViewChoice { Fit, Classic };
 
 struct RenderOptions {
   uint32_t model = 3;
@@ -16,6 +18,7 @@ struct RenderOptions {
   float cIm = 0.0f;
   uint32_t seed = 0;
   KernelChoice kernel = KernelChoice::Auto;
+  ViewChoice view = ViewChoice::Fit;
   uint32_t frames = 1;
   uint32_t fps = 0;          // 0: 30 where a clip is written, else 60
   uint32_t threads = 0;      // 0: every core

@@ -11,6 +11,8 @@
 # goes on.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gradients.sh"
+# The classic sizes show the classic 4:3 region, whatever their shape.
+FRAME_VIEW=classic
 
 trap 'make_drive_c_writable; restore_pictures' EXIT
 make_drive_c_writable

@@ -71,6 +71,8 @@ write_gradient() {
 
 # expect_frame OUT W H MODEL IT ZOOM GRADIENT [--flip]
 # The engine's frame for c = 0 through its palette: OUT.raw, OUT.pal, OUT.rgb.
+# FRAME_VIEW is the view of the mode under test: fit (desktop, preview) or
+# classic (the classic full-screen sizes).
 expect_frame() {
   local out=$1 w=$2 h=$3 model=$4 it=$5 zoom=$6 gradient=$7 flip=${8:-}
   if [[ ! -x ${VORLITH_RENDER:-} ]]; then
@@ -78,7 +80,7 @@ expect_frame() {
     return 1
   fi
   if ! "$VORLITH_RENDER" --model "$model" --it "$it" --zoom "$zoom" --size "${w}x$h" --c 0,0 \
-      --gradient "$gradient" --raw "$out.raw" --palette >"$out.pal"; then
+      --view "${FRAME_VIEW:-fit}" --gradient "$gradient" --raw "$out.raw" --palette >"$out.pal"; then
     fail "vorlith-render failed for ${w}x$h model $model"
     return 1
   fi

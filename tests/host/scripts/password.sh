@@ -10,6 +10,8 @@
 # loaded.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gradients.sh"
+# The classic sizes show the classic 4:3 region, whatever their shape.
+FRAME_VIEW=classic
 
 if [[ -z ${VORLITH_PASSWORD_CPL:-} ]]; then echo "VORLITH_PASSWORD_CPL is not set" >&2; exit 2; fi
 # Read whole before matching: grep -q stops early, and under pipefail the

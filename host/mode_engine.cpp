@@ -1,0 +1,3 @@
+#include "host/mode_engine.h"
+
+EngineState modeEngine{};
