@@ -12,6 +12,8 @@ packages=(
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   xserver-xephyr
   libx11-dev libxext-dev libxml2-utils x11-utils procps dpkg-dev xscreensaver xscreensaver-data
+  g++-mingw-w64-x86-64 wine64 nsis
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wtype lintian
 )
 
 missing=()

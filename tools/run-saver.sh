@@ -24,6 +24,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [[ -n ${DISPLAY:-} ]]; then
   export WINEPREFIX=$build/run-prefix
+  # The 32-bit saver and its tests run in 32-bit prefixes, also where wine64 is installed.
+  export WINEARCH=${WINEARCH:-win32}
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     echo "run-saver: preparing the Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true

@@ -5,6 +5,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/private-profile.sh"
 export WINEPREFIX=$1; shift
+# The 32-bit saver and its tests run in 32-bit prefixes, also where wine64 is installed.
+export WINEARCH=${WINEARCH:-win32}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY

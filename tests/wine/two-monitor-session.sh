@@ -13,6 +13,8 @@ action=$1 dir=$2; shift 2
 mkdir -p "$dir"
 env_file=$dir/session.env
 export WINEPREFIX=$dir/prefix
+# The 32-bit saver and its tests run in 32-bit prefixes, also where wine64 is installed.
+export WINEARCH=${WINEARCH:-win32}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
