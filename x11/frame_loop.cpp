@@ -13,7 +13,7 @@
 #include "core/palette_table.h"
 #include "core/posix_files.h"
 #include "core/saver_settings.h"
-#include "x11/ending_signals.h"
+#include "core/ending_signals.h"
 #include "x11/frame_images.h"
 #include "x11/frame_rate_overlay.h"
 #include "x11/pictures_folder.h"

@@ -9,7 +9,7 @@
 
 #include "engine/render_pool.h"
 #include "core/saver_settings.h"
-#include "x11/ending_signals.h"
+#include "core/ending_signals.h"
 #include "x11/frame_loop.h"
 #include "x11/hack_settings.h"
 #include "x11/options.h"
@@ -35,13 +35,15 @@ void onServerGone() {
   std::_Exit(0);
 }
 
-}  // namespace
+// How long cleaning up may take after an ending signal before the process
+// ends by it anyway: a stopped X server must not keep it alive.
+constexpr unsigned CleanupBoundSeconds = 2;
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   HackOptions options;
   std::string error;
   if (!parseHackOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "vorlith: %s\n%s", error.c_str(), hackUsage);
+    std::fprintf(stderr, "vorlith: %s (see vorlith --help)\n", error.c_str());
     return ExitBadInput;
   }
   if (options.help) {
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!resolveHackSettings(options, userSettingsPath(), settings, error)) return fail(ExitBadInput, error);
-  if (!catchEndingSignals()) return fail(ExitFailed, "cannot make the pipe that wakes the frame loop");
+  if (!catchEndingSignals(CleanupBoundSeconds)) return fail(ExitFailed, "cannot make the pipe that wakes the frame loop");
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -85,5 +87,15 @@ int main(int argc, char** argv) {
   destroyRenderPool(pool);
   closeHackWindow(window);
   XCloseDisplay(display);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = run(argc, argv);
+  // Cleaned up: an ending signal now ends the process by that signal, which
+  // is what XScreenSaver, having sent it, takes for a normal end.
+  endBySignalIfCaught();
   return code;
 }

@@ -48,7 +48,15 @@ session_start() {
     return 1
   fi
   export DISPLAY=:$n
-  saver_home=$(mktemp -d "${TMPDIR:-/tmp}/vorlith-saver-home.XXXXXX")
+  # The saver's home lives in the session folder, where the saver's user can
+  # reach it; only a build folder that user cannot enter (under a private
+  # home) sends it to the temporary folder.
+  saver_home=$session_dir/saver-home
+  rm -rf "$saver_home"
+  mkdir -p "$saver_home"
+  if (( EUID == 0 )) && ! setpriv --reuid="$SAVER_UID" --regid="$SAVER_UID" --clear-groups test -x "$saver_home"; then
+    saver_home=$(mktemp -d "${TMPDIR:-/tmp}/vorlith-saver-home.XXXXXX")
+  fi
   chmod 755 "$saver_home"
   saver_hack=$saver_home/vorlith
   cp "$hack" "$saver_hack"

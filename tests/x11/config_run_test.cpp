@@ -1,7 +1,7 @@
 // x11/vorlith.xml as XScreenSaver uses it: its command with every number at
 // its low end, then at its high end, a model of the select and the frame-rate
 // switch, run the way XScreenSaver runs a hack (--root, $XSCREENSAVER_WINDOW).
-// Each run draws into the window and ends with 0 on SIGTERM.
+// Each run draws into the window and ends by SIGTERM when sent it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -38,7 +38,7 @@ void runAt(End end) {
       << "nothing drawn with" << command << "; " << hackStderr(run);
   EXPECT_FALSE(hackEnded(run)) << command << ": " << hackStderr(run);
   ASSERT_TRUE(endHackWith(run, SIGTERM));
-  EXPECT_EQ(run.exitCode, 0) << command << ": " << hackStderr(run);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM) << command << ": " << hackStderr(run);
   EXPECT_EQ(hackStderr(run), "") << command;
   destroyTestWindow(window);
 }

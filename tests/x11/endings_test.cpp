@@ -1,5 +1,6 @@
-// How a run of vorlith ends: SIGTERM and SIGINT, its window destroyed under
-// it, q, Escape and the close button of its own window, the X server going
+// How a run of vorlith ends: SIGTERM, SIGINT and SIGHUP (by that signal, after
+// cleaning up, also with a server that stopped answering), its window destroyed
+// under it, q, Escape and the close button of its own window, the X server going
 // away: exit 0, with MIT-SHM in use while it ran and no shared-memory segment
 // left after it, not even after SIGKILL. Refusals (no such window, a malformed $XSCREENSAVER_WINDOW,
 // a visual it cannot show, a bad command line) exit 2 with a clear message.
@@ -37,14 +38,14 @@ testing::AssertionResult isOneMessage(const std::string& err) {
   return testing::AssertionFailure() << "stderr is not one message line: '" << err << "'";
 }
 
-enum class Ending { Terminate, Interrupt, Kill, DestroyWindow, KeyQ, KeyEscape, CloseButton };
+enum class Ending { Terminate, Interrupt, Hangup, Kill, DestroyWindow, KeyQ, KeyEscape, CloseButton };
 enum class Where { OwnWindow, GivenWindow, ScreensaverWindow };
 
 struct EndingCase {
   const char* name;
   Where where;
   Ending ending;
-  int exitCode;  // 0, or 128 + the signal that killed it
+  int exitCode;  // 0, or 128 + the signal that ended it
 };
 
 // Failures name the case, not its bytes.
@@ -77,6 +78,7 @@ TEST_P(EndingsTest, EndsCleanlyAndLeavesNoSegment) {
   switch (c.ending) {
     case Ending::Terminate: ::kill(pid, SIGTERM); break;
     case Ending::Interrupt: ::kill(pid, SIGINT); break;
+    case Ending::Hangup: ::kill(pid, SIGHUP); break;
     case Ending::Kill: ::kill(pid, SIGKILL); break;
     case Ending::DestroyWindow: destroyTestWindow(window); break;
     case Ending::KeyQ: sendKey(window, XK_q); break;
@@ -99,9 +101,11 @@ TEST_P(EndingsTest, EndsCleanlyAndLeavesNoSegment) {
 }
 
 const EndingCase endingCases[] = {
-    {"sigterm_own_window", Where::OwnWindow, Ending::Terminate, 0},
-    {"sigterm_given_window", Where::GivenWindow, Ending::Terminate, 0},
-    {"sigint_screensaver_window", Where::ScreensaverWindow, Ending::Interrupt, 0},
+    // Ending signals end it by that signal, after it has cleaned up.
+    {"sigterm_own_window", Where::OwnWindow, Ending::Terminate, 128 + SIGTERM},
+    {"sigterm_given_window", Where::GivenWindow, Ending::Terminate, 128 + SIGTERM},
+    {"sigint_screensaver_window", Where::ScreensaverWindow, Ending::Interrupt, 128 + SIGINT},
+    {"sighup_given_window", Where::GivenWindow, Ending::Hangup, 128 + SIGHUP},
     {"sigkill_given_window", Where::GivenWindow, Ending::Kill, 128 + SIGKILL},
     {"given_window_destroyed", Where::GivenWindow, Ending::DestroyWindow, 0},
     {"screensaver_window_destroyed", Where::ScreensaverWindow, Ending::DestroyWindow, 0},
@@ -125,6 +129,35 @@ TEST(EndingsServerTest, ServerGoingAwayEndsWithZero) {
   ASSERT_TRUE(waitForHackEnd(run));
   EXPECT_EQ(run.exitCode, 0) << hackStderr(run);
   EXPECT_TRUE(eventually([&] { return segmentsCreatedBy(pid).empty(); }, 10000));
+}
+
+// A server that stops answering (SIGSTOP) must not keep an ending signal
+// from ending the hack: within the cleanup bound, by that signal. Both while
+// it draws and while it is still connecting.
+TEST(EndingsServerTest, StoppedServerStillLetsSigtermEndIt) {
+  for (bool connected : {true, false}) {
+    SCOPED_TRACE(connected ? "while drawing" : "while connecting");
+    XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(startXvfb(server, "320x240x24", {}, error)) << error;
+    if (!connected) ::kill(server.pid, SIGSTOP);
+    HackProcess run = startHack(with(constantC, {"--root"}), {{"DISPLAY", server.display}});
+    if (connected) {
+      const pid_t pid = run.pid;
+      ASSERT_TRUE(eventually([&] { return !segmentsCreatedBy(pid).empty(); })) << hackStderr(run);
+      ::kill(server.pid, SIGSTOP);
+      sleepMs(300);  // the hack is now blocked on, or about to block on, the server
+    } else {
+      sleepMs(500);
+    }
+    ::kill(run.pid, SIGTERM);
+    // The bound is 2 s; allow for a loaded machine.
+    const bool ended = waitForHackEnd(run, 8000);
+    ::kill(server.pid, SIGCONT);
+    stopXvfb(server);
+    ASSERT_TRUE(ended) << "a stopped server kept it running";
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << hackStderr(run);
+  }
 }
 
 struct RefusalCase {
@@ -181,24 +214,23 @@ const RefusalCase refusalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalsTest, testing::ValuesIn(refusalCases),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-// A bad command line: one line naming the fault, then the usage; exit 2.
-TEST(RefusalsCommandLineTest, BadOptionNamesItAndShowsTheUsage) {
+// A bad command line: one line naming the fault and where help is; exit 2.
+TEST(RefusalsCommandLineTest, BadOptionIsOneLine) {
   const struct {
     std::vector<std::string> args;
     std::string firstLine;
   } cases[] = {
-      {{"--colour", "red"}, "vorlith: unknown option --colour"},
-      {{"-zoom", "256"}, "vorlith: bad value for -zoom: '256' (expected 0..255)"},
-      {{"--window-id", "0xZZ"}, "vorlith: bad value for --window-id: '0xZZ' (expected a window id, decimal or 0x-hex)"},
-      {{"--model"}, "vorlith: --model needs a value"},
+      {{"--colour", "red"}, "vorlith: unknown option --colour (see vorlith --help)"},
+      {{"-zoom", "256"}, "vorlith: bad value for -zoom: '256' (expected 0..255) (see vorlith --help)"},
+      {{"--window-id", "0xZZ"},
+       "vorlith: bad value for --window-id: '0xZZ' (expected a window id, decimal or 0x-hex) (see vorlith --help)"},
+      {{"--model"}, "vorlith: --model needs a value (see vorlith --help)"},
   };
   for (const auto& c : cases) {
     HackProcess run = startHack(c.args);
     ASSERT_TRUE(waitForHackEnd(run));
     EXPECT_EQ(run.exitCode, 2) << c.firstLine;
-    const std::string err = hackStderr(run);
-    EXPECT_EQ(err.substr(0, err.find('\n')), c.firstLine);
-    EXPECT_NE(err.find("\nusage: vorlith "), std::string::npos) << err;
+    EXPECT_EQ(hackStderr(run), c.firstLine + "\n");
     EXPECT_EQ(hackStdout(run), "");
   }
 }

@@ -117,7 +117,7 @@ void checkFrames(const FrameCase& c, const EnvironmentChanges& extraEnvironment 
   }
   const pid_t pid = run.pid;
   ASSERT_TRUE(endHackWith(run, SIGTERM));
-  EXPECT_EQ(run.exitCode, 0) << hackStderr(run);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM) << hackStderr(run);
   EXPECT_TRUE(eventually([&] { return segmentsCreatedBy(pid).empty(); }, 10000));
   if (c.target != Target::OwnWindow && c.target != Target::RootWindow) destroyTestWindow(window);
 }
@@ -201,7 +201,7 @@ TEST(FramesFallbackTest, ServerWithoutSharedMemoryShowsTheFrame) {
   EXPECT_TRUE(shown) << hackStderr(run);
   EXPECT_TRUE(segmentsCreatedBy(run.pid).empty()) << "a segment although the server offers no MIT-SHM";
   ASSERT_TRUE(endHackWith(run, SIGTERM));
-  EXPECT_EQ(run.exitCode, 0) << hackStderr(run);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM) << hackStderr(run);
   XCloseDisplay(other);
   stopXvfb(plain);
 }

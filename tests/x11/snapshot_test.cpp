@@ -170,7 +170,7 @@ TEST_P(SnapshotTest, F12SavesTheShownFrame) {
     checkSavedFiles(folder, n, frame);
   }
   ASSERT_TRUE(endHackWith(run, SIGTERM));
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM);
   EXPECT_EQ(hackStderr(run), "");
 
   std::vector<std::string> names;
