@@ -4,15 +4,16 @@
 #include <cstring>
 
 #include "core/settings_store.h"
+#include "core/settings_table.h"
 
 static_assert(std::endian::native == std::endian::little,
               "cols1 and ccols are moved as the raw little-endian bytes of their records");
 static_assert(DesktopResolution == ResolutionCount, "the desktop value follows the last row of the table");
+// The order of reads: res, it, s_re, s_im, a_re, a_im, model, trip, zoom.
 
 namespace {
 
 constexpr uint32_t White = 0x00FFFFFF;
-constexpr uint32_t ModelCount = 8;
 
 // Reads up to `width` bytes into the low-order bytes of the field; the other
 // bytes keep what the field held. A missing or longer value changes nothing.
@@ -48,20 +49,13 @@ void loadSettings(SaverSettings& s, const SettingsStore& store) {
   s = SaverSettings{};
   store.open(store.context);
 
-  readNumber(store, "res", 1, s.res);
-  // The rows of the table, or the desktop just past them.
-  if (s.res > DesktopResolution) s.res = 1;
-  readNumber(store, "it", 1, s.it);
-  readNumber(store, "s_re", 2, s.s_re);
-  readNumber(store, "s_im", 2, s.s_im);
-  readNumber(store, "a_re", 2, s.a_re);
-  readNumber(store, "a_im", 2, s.a_im);
-  readNumber(store, "model", 2, s.model);
-  if (s.model >= ModelCount) s.model = 0;
-  uint32_t trip = s.trip;
-  readNumber(store, "trip", 1, trip);
-  s.trip = static_cast<uint8_t>(trip);
-  readNumber(store, "zoom", 1, s.zoom);
+  for (const SettingInfo& info : numericSettings) {
+    uint32_t value = info.get(s);
+    readNumber(store, info.storedName, info.width, value);
+    // A row past the table or a model past the eighth has its fallback.
+    if (value > info.loadHigh) value = info.loadFallback;
+    info.set(s, value);
+  }
   readRaw(store, "cols1", &s.cols1, sizeof s.cols1);
   // The color chooser shows white custom colors until the user has some.
   if (!readRaw(store, "ccols", s.ccols, sizeof s.ccols)) {
@@ -73,15 +67,10 @@ void loadSettings(SaverSettings& s, const SettingsStore& store) {
 
 void saveSettings(const SaverSettings& s, const SettingsStore& store) {
   store.open(store.context);
-  writeNumber(store, "res", 1, s.res);
-  writeNumber(store, "it", 1, s.it);
-  writeNumber(store, "trip", 1, s.trip);
-  writeNumber(store, "s_re", 2, s.s_re);
-  writeNumber(store, "s_im", 2, s.s_im);
-  writeNumber(store, "a_re", 2, s.a_re);
-  writeNumber(store, "a_im", 2, s.a_im);
-  writeNumber(store, "model", 2, s.model);
-  writeNumber(store, "zoom", 1, s.zoom);
+  for (uint8_t k : settingsWriteOrder) {
+    const SettingInfo& info = numericSettings[k];
+    writeNumber(store, info.storedName, info.width, info.get(s));
+  }
   store.write(store.context, "cols1", &s.cols1, sizeof s.cols1);
   store.write(store.context, "ccols", s.ccols, sizeof s.ccols);
   store.close(store.context);

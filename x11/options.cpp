@@ -1,5 +1,6 @@
 #include "x11/options.h"
 
+#include "core/settings_table.h"
 #include "x11/window_id.h"
 
 const char* const hackUsage =
@@ -30,15 +31,25 @@ const char* const hackUsage =
     "In its own window: q or Escape quits; F12 saves the frame's parameters and\n"
     "picture as scrN.kwv and scrN.png in $XDG_PICTURES_DIR/Vorlith.\n";
 
-// The setting defaults are those of SaverSettings; the tests hold them equal.
+namespace {
+
+// The settings' options take their names, ranges and defaults from the
+// settings table.
+constexpr NumericOption settingOption(SettingRow row, std::optional<uint32_t> HackOptions::*value) {
+  const SettingInfo& s = numericSettings[row];
+  return NumericOption{s.optionName, s.low, s.high, s.defaultValue, value};
+}
+
+}  // namespace
+
 const NumericOption numericOptions[NumericOptionCount] = {
-    {"model", 0, 7, 3, &HackOptions::model},
-    {"iterations", 5, 255, 32, &HackOptions::iterations},
-    {"zoom", 0, 255, 40, &HackOptions::zoom},
-    {"re-speed", 0, 999, 50, &HackOptions::reSpeed},
-    {"im-speed", 0, 999, 70, &HackOptions::imSpeed},
-    {"re-amplitude", 0, 100, 20, &HackOptions::reAmplitude},
-    {"im-amplitude", 0, 100, 20, &HackOptions::imAmplitude},
+    settingOption(ModelRow, &HackOptions::model),
+    settingOption(ItRow, &HackOptions::iterations),
+    settingOption(ZoomRow, &HackOptions::zoom),
+    settingOption(SpeedReRow, &HackOptions::reSpeed),
+    settingOption(SpeedImRow, &HackOptions::imSpeed),
+    settingOption(AmpReRow, &HackOptions::reAmplitude),
+    settingOption(AmpImRow, &HackOptions::imAmplitude),
     {"delay", 0, 1000000, DefaultDelayUs, &HackOptions::delayUs},
     {"threads", 0, 1024, 0, &HackOptions::threads},
 };

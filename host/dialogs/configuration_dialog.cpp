@@ -5,6 +5,7 @@
 #include "gradient/colors_editor.h"
 #include "host/dialogs/colors_dialog.h"
 #include "host/render_context.h"
+#include "core/settings_table.h"
 #include "core/saver_settings.h"
 #include "resources/resource_ids.h"
 
@@ -30,9 +31,10 @@ void openDialog(HWND dialog) {
   showResolutions(dialog);
 
   // The amplitude spinners keep the control's own default range (100 down to 0).
-  SendDlgItemMessageA(dialog, IDC_ITERATIONS_SPIN, UDM_SETRANGE, 0, MAKELPARAM(255, 0));
-  SendDlgItemMessageA(dialog, IDC_SPEED_RE_SPIN, UDM_SETRANGE, 0, MAKELPARAM(999, 0));
-  SendDlgItemMessageA(dialog, IDC_SPEED_IM_SPIN, UDM_SETRANGE, 0, MAKELPARAM(999, 0));
+  // The other spinners go from 0 to the top of their setting's range.
+  SendDlgItemMessageA(dialog, IDC_ITERATIONS_SPIN, UDM_SETRANGE, 0, MAKELPARAM(numericSettings[ItRow].high, 0));
+  SendDlgItemMessageA(dialog, IDC_SPEED_RE_SPIN, UDM_SETRANGE, 0, MAKELPARAM(numericSettings[SpeedReRow].high, 0));
+  SendDlgItemMessageA(dialog, IDC_SPEED_IM_SPIN, UDM_SETRANGE, 0, MAKELPARAM(numericSettings[SpeedImRow].high, 0));
 
   SetDlgItemInt(dialog, IDC_SPEED_RE, settings.s_re, FALSE);
   SetDlgItemInt(dialog, IDC_SPEED_IM, settings.s_im, FALSE);
@@ -77,10 +79,11 @@ void acceptDialog(HWND dialog) {
   settings.a_im = readNumber(dialog, IDC_AMPLITUDE_IM);
   settings.zoom = static_cast<uint32_t>(SendDlgItemMessageA(dialog, IDC_ZOOM, TBM_GETPOS, 0, 0));
 
-  if (settings.it > 255) {
-    settings.it = 255;
-  } else if (settings.it < 5) {
-    settings.it = 5;
+  const SettingInfo& limit = numericSettings[ItRow];
+  if (settings.it > limit.high) {
+    settings.it = limit.high;
+  } else if (settings.it < limit.low) {
+    settings.it = limit.low;
   }
 
   const LRESULT row = SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_GETCURSEL, 0, 0);

@@ -1,12 +1,14 @@
 // loadSettings and saveSettings against a store that records every call.
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/settings_store.h"
+#include "core/settings_table.h"
 #include "tests/core/settings_test_support.h"
 
 namespace {
@@ -86,6 +88,32 @@ TEST(SettingsCodec, CancelWritesBackTheCorrectedLoad) {
   saveSettings(expected, storeOver(written));
   EXPECT_EQ(store.values, written.values);
   EXPECT_EQ(store.values["ccols"], bytesOf(expected.ccols, 64));
+}
+
+// The table the codec, the options and the dialog read agrees with the record:
+// its defaults are the record's, each row reaches its own field and no other,
+// and every default lies within the accepted range.
+TEST(SettingsTable, RowsMatchTheRecord) {
+  const SaverSettings defaults;
+  std::set<std::string> names;
+  for (const SettingInfo& row : numericSettings) {
+    SCOPED_TRACE(row.storedName);
+    EXPECT_TRUE(names.insert(row.storedName).second);
+    EXPECT_EQ(row.get(defaults), row.defaultValue);
+    EXPECT_GE(row.defaultValue, row.low);
+    EXPECT_LE(row.defaultValue, row.high);
+    EXPECT_TRUE(row.width == 1 || row.width == 2);
+    EXPECT_EQ(findStoredSetting(row.storedName), &row);
+    if (row.optionName != nullptr) EXPECT_EQ(findSettingOption(row.optionName), &row);
+    SaverSettings changed = defaults;
+    row.set(changed, row.high);
+    for (const SettingInfo& other : numericSettings) {
+      if (&other != &row) EXPECT_EQ(other.get(changed), other.get(defaults)) << "also changed " << other.storedName;
+    }
+    EXPECT_EQ(row.get(changed), row.high);
+  }
+  std::set<int> written(std::begin(settingsWriteOrder), std::end(settingsWriteOrder));
+  EXPECT_EQ(written.size(), static_cast<size_t>(NumericSettingCount));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/settings_table.h"
 #include "tests/x11/hack_config_reader.h"
 #include "x11/options.h"
 
@@ -61,6 +62,12 @@ TEST(ConfigXmlTest, EveryNumberIsAcceptedAtItsEndsAndDefault) {
     EXPECT_TRUE(n.type == "slider" || n.type == "spinbutton") << n.id;
     EXPECT_LT(n.low, n.high) << n.id;
     EXPECT_EQ(n.defaultValue, static_cast<long>(option->defaultValue)) << n.id << ": not the program's default";
+    // A setting's page entry stays within the settings table's range, with its default.
+    if (const SettingInfo* setting = findSettingOption(option->name)) {
+      EXPECT_GE(n.low, static_cast<long>(setting->low)) << n.id;
+      EXPECT_LE(n.high, static_cast<long>(setting->high)) << n.id;
+      EXPECT_EQ(n.defaultValue, static_cast<long>(setting->defaultValue)) << n.id;
+    }
     for (long value : {n.low, n.high, n.defaultValue}) {
       HackOptions o;
       std::string error;
@@ -69,12 +76,12 @@ TEST(ConfigXmlTest, EveryNumberIsAcceptedAtItsEndsAndDefault) {
       EXPECT_EQ(static_cast<long>(*(o.*option->value)), value) << n.arg;
     }
   }
-  // Every setting of the fractal and the frame pacing are there.
-  for (const char* name : {"model", "iterations", "zoom", "re-speed", "im-speed", "re-amplitude", "im-amplitude",
-                           "delay", "threads"}) {
-    if (std::string(name) == "model") continue;  // a select
-    EXPECT_EQ(seen.count(name), 1u) << name;
+  // Every setting with an option (the model is a select) and the frame pacing are there.
+  for (const SettingInfo& setting : numericSettings) {
+    if (setting.optionName == nullptr || std::string(setting.optionName) == "model") continue;
+    EXPECT_EQ(seen.count(setting.optionName), 1u) << setting.optionName;
   }
+  for (const char* name : {"delay", "threads"}) EXPECT_EQ(seen.count(name), 1u) << name;
 }
 
 TEST(ConfigXmlTest, ModelSelectOffersEveryModelOnce) {
