@@ -7,12 +7,14 @@
 #include <ctime>
 #include <vector>
 
+#include "core/animation.h"
 #include "core/engine_params.h"
-#include "engine/render_pool.h"
-#include "engine/view.h"
-#include "core/palette_table.h"
+#include "core/frame_palette.h"
+#include "core/frame_schedule.h"
 #include "core/posix_files.h"
 #include "core/saver_settings.h"
+#include "engine/render_pool.h"
+#include "engine/view.h"
 #include "x11/ending_signals.h"
 #include "x11/frame_images.h"
 #include "x11/frame_rate_overlay.h"
@@ -150,7 +152,7 @@ bool prepareFrame(FrameLoop& loop) {
 
 void renderAndShow(FrameLoop& loop) {
   HackWindow& w = *loop.window;
-  const JuliaParameter c = parameterAt(loop.path, millisecondClock() - loop.path.startMs);
+  const JuliaParameter c = animationAt(loop.path, millisecondClock());
   renderFramePooled(*loop.pool, loop.engine, loop.indices.data(), loop.pitch, c.re, c.im);
   XImage& image = *loop.image.image;
   // Frame row 0 (yMin) is the window's top row, as the Windows full screen shows it.
@@ -199,22 +201,23 @@ int runFrameLoop(HackWindow& w, RenderPool& pool, const FrameLoopOptions& option
   loop.sharedMemory = sharedMemoryOffered(w.display);
   loop.wantedWidth = w.width;
   loop.wantedHeight = w.height;
-  buildPaletteTable(loop.palette, settings.it, settings.cols1);
+  framePalette(loop.palette, settings);
   buildPixelTable(w.format, loop.palette, loop.pixels);
   liveLoop = &loop;
 
   // The speeds and amplitudes come from the settings, whatever the size.
-  loop.path = setupView(engineParamsFrom(settings, ViewShape::Fit), w.width, w.height).path;
-  seedParameterPath(loop.path, millisecondClock());
+  loop.path = startAnimation(setupView(engineParamsFrom(settings, ViewShape::Fit), w.width, w.height),
+                             millisecondClock());
 
+  FrameSchedule schedule = startFrameSchedule(options.delayUs, monotonicUs());
   while (!ending(loop)) {
-    const uint64_t frameStart = monotonicUs();
     if (!prepareFrame(loop)) {
       loop.failed = true;
       break;
     }
     renderAndShow(loop);
-    waitForNextFrame(loop, frameStart + options.delayUs);
+    const uint64_t now = monotonicUs();
+    waitForNextFrame(loop, now + waitBeforeNextFrame(schedule, now));
   }
 
   destroyFrameImage(w.display, loop.image);
