@@ -13,6 +13,7 @@
 #include "core/frame_schedule.h"
 #include "core/posix_files.h"
 #include "core/saver_settings.h"
+#include "core/snapshot_frame.h"
 #include "engine/render_pool.h"
 #include "engine/view.h"
 #include "x11/ending_signals.h"
@@ -112,9 +113,18 @@ void saveShownFrame(FrameLoop& loop) {
                  folder.empty() ? "(no home folder)" : folder.c_str());
     return;
   }
-  const ShownFrame frame{loop.shownC.re,  loop.shownC.im, loop.engine.view, settings.model, settings.it,
-                         &settings.cols1, loop.indices.data(), loop.width, loop.height, loop.pitch,
-                         loop.palette};
+  const SnapshotFrame frame{.cRe = loop.shownC.re,
+                            .cIm = loop.shownC.im,
+                            .view = loop.engine.view,
+                            .model = settings.model,
+                            .it = settings.it,
+                            .gradient = &settings.cols1,
+                            .pixels = loop.indices.data(),
+                            .width = loop.width,
+                            .height = loop.height,
+                            .pitch = loop.pitch,
+                            .bottomUp = false,
+                            .palette = loop.palette};
   SavedSnapshot saved;
   std::string error;
   if (saveSnapshotFiles(folder, frame, saved, error)) {
