@@ -2,16 +2,17 @@
 
 #include <mmsystem.h>
 
+#include "core/animation.h"
 #include "core/engine_params.h"
+#include "core/frame_palette.h"
+#include "core/saver_settings.h"
 #include "engine/render_pool.h"
 #include "engine/renderer.h"
 #include "engine/view.h"
 #include "host/desktop_pacer.h"
-#include "core/palette_table.h"
 #include "host/preview_render.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
-#include "core/saver_settings.h"
 #include "host/snapshot.h"
 
 DesktopScreens desktopScreens{};
@@ -44,12 +45,12 @@ uint32_t processorCount() {
 
 // The preview's header, color table and row stride, made top-down: row 0
 // (yMin) at the top, as the classic full screen shows it.
-bool makeScreenFrame(ScreenFrame& frame, const DesktopScreen& screen) {
+bool makeScreenFrame(ScreenFrame& frame, const DesktopScreen& screen, const uint32_t palette[PaletteSize]) {
   frame = ScreenFrame{setupView(engineParamsFrom(settings, ViewShape::Fit), screen.width, screen.height),
                       screen.window, screen.width, screen.height, previewRowStride(screen.width),
                       nullptr, nullptr, nullptr, screen.primary};
   PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, screen.width, screen.height, settings.it, settings.cols1);
+  fillPreviewBitmapInfo(info, screen.width, screen.height, palette);
   info.header.biHeight = -static_cast<LONG>(screen.height);
   void* bits = nullptr;
   frame.dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -68,18 +69,18 @@ void releaseScreenFrame(ScreenFrame& frame) {
 }
 
 void makeFrames(DesktopFrames& d) {
+  framePalette(d.palette, settings);
   d.count = 0;
   for (uint32_t k = 0; k < desktopScreens.count; ++k) {
     const DesktopScreen& screen = desktopScreens.screens[k];
     if (screen.width == 0 || screen.height == 0) continue;
     ScreenFrame& frame = d.frames[d.count];
-    if (makeScreenFrame(frame, screen)) {
+    if (makeScreenFrame(frame, screen, d.palette)) {
       ++d.count;
     } else {
       releaseScreenFrame(frame);  // that monitor stays black
     }
   }
-  buildPaletteTable(d.palette, settings.it, settings.cols1);
   d.pool = createRenderPool(processorCount());
 }
 
@@ -110,8 +111,18 @@ void serveSnapshotRequest(const DesktopFrames& d, const JuliaParameter& c) {
   for (uint32_t k = 0; k < d.count; ++k) {
     const ScreenFrame& frame = d.frames[k];
     if (!frame.primary) continue;
-    saveSnapshot(SnapshotFrame{c.re, c.im, frame.engine.view, frame.pixels, frame.width, frame.height,
-                               frame.stride, false, d.palette});
+    saveSnapshot(SnapshotFrame{.cRe = c.re,
+                               .cIm = c.im,
+                               .view = frame.engine.view,
+                               .model = settings.model,
+                               .it = settings.it,
+                               .gradient = &settings.cols1,
+                               .pixels = frame.pixels,
+                               .width = frame.width,
+                               .height = frame.height,
+                               .pitch = frame.stride,
+                               .bottomUp = false,
+                               .palette = d.palette});
   }
   renderContext.snapshotRequested = 0;
 }
@@ -120,7 +131,7 @@ void runFrames(DesktopFrames& d, const ParameterPath& path) {
   FramePacer pacer;
   startFramePacer(pacer);
   while (!renderStopRequested()) {
-    const JuliaParameter c = parameterAt(path, timeGetTime() - path.startMs);
+    const JuliaParameter c = animationAt(path, timeGetTime());
     // GDI may still be reading the bits for the last copy.
     GdiFlush();
     for (uint32_t k = 0; k < d.count && !renderStopRequested(); ++k) renderScreen(d, d.frames[k], c);
@@ -142,10 +153,7 @@ DWORD WINAPI desktopRenderThread(void*) {
   makeFrames(frames);
   if (frames.count > 0) {
     // Speeds and amplitudes do not depend on the size the view is set up for.
-    ParameterPath path = frames.frames[0].engine.path;
-    path.startMs = timeGetTime();
-    seedParameterPath(path, path.startMs);
-    runFrames(frames, path);
+    runFrames(frames, startAnimation(frames.frames[0].engine, timeGetTime()));
   }
   releaseFrames(frames);
   return 0;

@@ -4,33 +4,22 @@
 
 namespace {
 
-constexpr uint32_t FramesPerSecond = 60;
-
-DWORD dueMs(const FrameClock& clock, uint32_t frame) {
-  return clock.startMs + static_cast<DWORD>(static_cast<uint64_t>(frame) * 1000 / FramesPerSecond);
-}
+// The millisecond counter in microseconds. It wraps every 49 days; the
+// schedule takes the wrap for a clock that went back and starts again.
+uint64_t nowUs() { return static_cast<uint64_t>(timeGetTime()) * 1000; }
 
 }  // namespace
 
 void startFrameClock(FrameClock& clock) {
   clock.timerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
-  clock.startMs = timeGetTime();
-  clock.frame = 0;
+  clock.schedule = startFrameSchedule(FramePeriodUs, nowUs());
 }
 
 void waitForNextFrame(FrameClock& clock) {
-  const DWORD now = timeGetTime();
-  const DWORD due = dueMs(clock, clock.frame + 1);
-  // Unsigned differences: the millisecond counter wraps every 49 days.
-  const DWORD ahead = due - now;
-  if (ahead <= 1000 / FramesPerSecond + 1) {
-    Sleep(ahead);
-    ++clock.frame;
-  } else {
-    // Late by more than a frame (or the clock went back): start again from now.
-    clock.startMs = now;
-    clock.frame = 0;
-  }
+  const uint64_t waitUs = waitBeforeNextFrame(clock.schedule, nowUs());
+  // Whole milliseconds, rounded up: a frame never starts before it is due.
+  const DWORD waitMs = static_cast<DWORD>((waitUs + 999) / 1000);
+  if (waitMs > 0) Sleep(waitMs);
 }
 
 void stopFrameClock(FrameClock& clock) {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/palette_table.h"
-#include "host/render_context.h"
+#include "core/frame_palette.h"
 #include "core/saver_settings.h"
+#include "host/render_context.h"
 
 static_assert(sizeof(DDSURFACEDESC) == 108);
 static_assert(sizeof(PALETTEENTRY) == 4);
@@ -36,8 +36,10 @@ bool createFlippingPrimary() {
 }
 
 bool createPalette() {
+  uint32_t table[PaletteSize];
+  framePalette(table, settings);
   PALETTEENTRY entries[256];
-  fillPaletteEntries(entries, settings.it, settings.cols1);
+  fillPaletteEntries(entries, table);
   IDirectDrawPalette* palette = nullptr;
   // Without ALLOW256 DirectDraw keeps entries 0 and 255 for black and white,
   // and the start color and (with it = 255) the end color would not show.
@@ -65,9 +67,7 @@ void releaseObject(Interface*& object) {
 
 }  // namespace
 
-void fillPaletteEntries(PALETTEENTRY entries[256], uint32_t it, const Gradient& gradient) {
-  uint32_t table[PaletteSize];
-  buildPaletteTable(table, it, gradient);
+void fillPaletteEntries(PALETTEENTRY entries[256], const uint32_t table[PaletteSize]) {
   for (int k = 0; k < PaletteSize; ++k) {
     const uint32_t platform = swapRedBlue(table[k]);  // 0x00BBGGRR
     entries[k].peRed = static_cast<BYTE>(platform);

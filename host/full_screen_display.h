@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "gradient/gradient.h"
+#include "core/palette_table.h"
 
-// entries[0..it] from the gradient in PALETTEENTRY order, the rest black.
-void fillPaletteEntries(PALETTEENTRY entries[256], uint32_t it, const Gradient& gradient);
+// The frame's palette in PALETTEENTRY order.
+void fillPaletteEntries(PALETTEENTRY entries[256], const uint32_t table[PaletteSize]);
 
 // Exclusive mode at width x height x 8 for mainWindow, a flipping primary with
 // one back buffer (two with trip), the palette selected. False at the first

@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/animation.h"
+#include "core/frame_palette.h"
+#include "core/saver_settings.h"
 #include "engine/renderer.h"
 #include "engine/view.h"
-#include "core/palette_table.h"
 #include "host/mode_engine.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
-#include "core/saver_settings.h"
 #include "host/snapshot.h"
 
 namespace {
@@ -47,10 +48,13 @@ bool copyToBackBuffer(const Frame& frame, DDSURFACEDESC& lock) {
 void serveSnapshotRequest(const Frame& frame, const JuliaParameter& c) {
   if (!renderContext.snapshotRequested.load()) return;
   uint32_t palette[PaletteSize];
-  buildPaletteTable(palette, settings.it, settings.cols1);
+  framePalette(palette, settings);
   saveSnapshot(SnapshotFrame{.cRe = c.re,
                              .cIm = c.im,
                              .view = modeEngine.view,
+                             .model = settings.model,
+                             .it = settings.it,
+                             .gradient = &settings.cols1,
                              .pixels = frame.pixels,
                              .width = frame.width,
                              .height = frame.height,
@@ -60,10 +64,10 @@ void serveSnapshotRequest(const Frame& frame, const JuliaParameter& c) {
   renderContext.snapshotRequested = 0;
 }
 
-void runFrames(const Frame& frame, ParameterPath& path, DDSURFACEDESC& lock) {
+void runFrames(const Frame& frame, const ParameterPath& path, DDSURFACEDESC& lock) {
   if (renderStopRequested()) return;
   for (;;) {
-    const JuliaParameter c = parameterAt(path, timeGetTime() - path.startMs);
+    const JuliaParameter c = animationAt(path, timeGetTime());
     renderFrame(modeEngine, frame.pixels, frame.width, c.re, c.im);
     if (renderStopRequested()) return;
     if (!copyToBackBuffer(frame, lock)) return;
@@ -86,9 +90,7 @@ DWORD WINAPI fullScreenRenderThread(void*) {
   std::memset(&lock, 0, sizeof lock);
   lock.dwSize = sizeof lock;
 
-  ParameterPath path = modeEngine.path;
-  path.startMs = timeGetTime();
-  seedParameterPath(path, path.startMs);
+  const ParameterPath path = startAnimation(modeEngine, timeGetTime());
 
   if (frame.pixels) runFrames(frame, path, lock);
   std::free(frame.pixels);

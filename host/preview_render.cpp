@@ -2,14 +2,15 @@
 
 #include <mmsystem.h>
 
+#include "core/animation.h"
+#include "core/frame_palette.h"
+#include "core/saver_settings.h"
 #include "engine/renderer.h"
 #include "engine/view.h"
 #include "host/frame_clock.h"
-#include "core/palette_table.h"
 #include "host/mode_engine.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
-#include "core/saver_settings.h"
 
 static_assert(sizeof(PreviewBitmapInfo) == 40 + 256 * 4);
 
@@ -40,7 +41,7 @@ void runFrames(const PreviewTarget& target, const ParameterPath& path) {
   FrameClock clock;
   startFrameClock(clock);
   for (;;) {
-    const JuliaParameter c = parameterAt(path, timeGetTime() - path.startMs);
+    const JuliaParameter c = animationAt(path, timeGetTime());
     renderFrame(modeEngine, target.pixels, pitch, c.re, c.im);
     if (renderStopRequested()) break;
     showFrame(target);
@@ -55,8 +56,8 @@ void runFrames(const PreviewTarget& target, const ParameterPath& path) {
 
 uint32_t previewRowStride(uint32_t width) { return (width + 3) & ~3u; }
 
-void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t height, uint32_t it,
-                           const Gradient& gradient) {
+void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t height,
+                           const uint32_t table[PaletteSize]) {
   info.header = BITMAPINFOHEADER{};
   info.header.biSize = sizeof(BITMAPINFOHEADER);
   info.header.biWidth = static_cast<LONG>(width);
@@ -65,8 +66,6 @@ void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t hei
   info.header.biBitCount = 8;
   info.header.biCompression = BI_RGB;
   info.header.biClrUsed = 256;
-  uint32_t table[PaletteSize];
-  buildPaletteTable(table, it, gradient);
   for (int k = 0; k < PaletteSize; ++k) {
     // 0x00RRGGBB is the RGBQUAD byte order: blue, green, red, 0.
     info.colors[k].rgbBlue = static_cast<BYTE>(table[k]);
@@ -81,8 +80,10 @@ DWORD WINAPI previewRenderThread(void*) {
   const uint32_t width = modeEngine.width, height = modeEngine.height;
   if (width == 0 || height == 0) return 0;  // a window without pixels gets no DIB
 
+  uint32_t palette[PaletteSize];
+  framePalette(palette, settings);
   PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, width, height, settings.it, settings.cols1);
+  fillPreviewBitmapInfo(info, width, height, palette);
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
                                  nullptr, 0);
@@ -90,9 +91,7 @@ DWORD WINAPI previewRenderThread(void*) {
   HDC memory = CreateCompatibleDC(nullptr);
   SelectObject(memory, dib);
 
-  ParameterPath path = modeEngine.path;
-  path.startMs = timeGetTime();
-  seedParameterPath(path, path.startMs);
+  const ParameterPath path = startAnimation(modeEngine, timeGetTime());
 
   if (bits) runFrames(PreviewTarget{memory, static_cast<uint8_t*>(bits), width, height}, path);
   DeleteDC(memory);

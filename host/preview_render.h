@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gradient/gradient.h"
+#include "core/palette_table.h"
 
 // The DIB section's header and its 256-entry color table.
 struct PreviewBitmapInfo {
@@ -13,9 +13,9 @@ struct PreviewBitmapInfo {
   RGBQUAD colors[256];
 };
 
-// Bottom-up 8-bit width x height; colors 0..it from the gradient, the rest black.
-void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t height, uint32_t it,
-                           const Gradient& gradient);
+// Bottom-up 8-bit width x height, with the frame's palette as its colors.
+void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t height,
+                           const uint32_t table[PaletteSize]);
 
 // Bytes per DIB row: the width rounded up to a multiple of 4.
 uint32_t previewRowStride(uint32_t width);

@@ -17,6 +17,7 @@ add_library(vorlith_host STATIC
   preview.cpp
   preview_render.cpp
   snapshot.cpp
+  snapshot_files_win32.cpp
   snapshot_picture.cpp
   snapshot_png.cpp
   snapshot_bmp.cpp

@@ -39,7 +39,7 @@ bool encodeSnapshotBmp(const SnapshotFrame& frame, EncodedPicture& out) {
     colors[k] = RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0};
   }
   for (uint32_t r = 0; r < frame.height; ++r)
-    std::memcpy(bytes + headerSize + static_cast<size_t>((frame.height - 1 - r) * stride), snapshotPictureRow(frame, r), frame.width);
+    std::memcpy(bytes + headerSize + static_cast<size_t>((frame.height - 1 - r) * stride), snapshotFrameRow(frame, r), frame.width);
 
   out.memory = memory;
   out.picture = SnapshotPicture{bytes, static_cast<uint32_t>(size), "bmp"};

@@ -27,7 +27,3 @@ bool encodeSnapshotPng(const SnapshotFrame& frame, EncodedPicture& out);
 bool encodeSnapshotBmp(const SnapshotFrame& frame, EncodedPicture& out);
 
 void releaseEncodedPicture(EncodedPicture& picture);
-
-// Row r of the picture, counted from the top: frame row r (row 0 is yMin),
-// wherever the frame stores it.
-const uint8_t* snapshotPictureRow(const SnapshotFrame& frame, uint32_t r);

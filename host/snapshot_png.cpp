@@ -39,7 +39,7 @@ bool setPalette(PngEncoding& e, const uint32_t colors[256]) {
 
 bool writeRows(PngEncoding& e, const SnapshotFrame& frame) {
   for (uint32_t r = 0; r < frame.height; ++r) {
-    BYTE* row = const_cast<BYTE*>(snapshotPictureRow(frame, r));
+    BYTE* row = const_cast<BYTE*>(snapshotFrameRow(frame, r));
     if (FAILED(e.frame->WritePixels(1, frame.width, frame.width, row))) return false;
   }
   return true;

@@ -7,13 +7,16 @@
 #include <ctime>
 #include <vector>
 
+#include "core/animation.h"
+#include "core/ending_signals.h"
 #include "core/engine_params.h"
-#include "engine/render_pool.h"
-#include "engine/view.h"
-#include "core/palette_table.h"
+#include "core/frame_palette.h"
+#include "core/frame_schedule.h"
 #include "core/posix_files.h"
 #include "core/saver_settings.h"
-#include "core/ending_signals.h"
+#include "core/snapshot_frame.h"
+#include "engine/render_pool.h"
+#include "engine/view.h"
 #include "x11/frame_images.h"
 #include "x11/frame_rate_overlay.h"
 #include "x11/pictures_folder.h"
@@ -110,9 +113,18 @@ void saveShownFrame(FrameLoop& loop) {
                  folder.empty() ? "(no home folder)" : folder.c_str());
     return;
   }
-  const ShownFrame frame{loop.shownC.re,  loop.shownC.im, loop.engine.view, settings.model, settings.it,
-                         &settings.cols1, loop.indices.data(), loop.width, loop.height, loop.pitch,
-                         loop.palette};
+  const SnapshotFrame frame{.cRe = loop.shownC.re,
+                            .cIm = loop.shownC.im,
+                            .view = loop.engine.view,
+                            .model = settings.model,
+                            .it = settings.it,
+                            .gradient = &settings.cols1,
+                            .pixels = loop.indices.data(),
+                            .width = loop.width,
+                            .height = loop.height,
+                            .pitch = loop.pitch,
+                            .bottomUp = false,
+                            .palette = loop.palette};
   SavedSnapshot saved;
   std::string error;
   if (saveSnapshotFiles(folder, frame, saved, error)) {
@@ -150,7 +162,7 @@ bool prepareFrame(FrameLoop& loop) {
 
 void renderAndShow(FrameLoop& loop) {
   HackWindow& w = *loop.window;
-  const JuliaParameter c = parameterAt(loop.path, millisecondClock() - loop.path.startMs);
+  const JuliaParameter c = animationAt(loop.path, millisecondClock());
   renderFramePooled(*loop.pool, loop.engine, loop.indices.data(), loop.pitch, c.re, c.im);
   XImage& image = *loop.image.image;
   // Frame row 0 (yMin) is the window's top row, as the Windows full screen shows it.
@@ -199,22 +211,23 @@ int runFrameLoop(HackWindow& w, RenderPool& pool, const FrameLoopOptions& option
   loop.sharedMemory = sharedMemoryOffered(w.display);
   loop.wantedWidth = w.width;
   loop.wantedHeight = w.height;
-  buildPaletteTable(loop.palette, settings.it, settings.cols1);
+  framePalette(loop.palette, settings);
   buildPixelTable(w.format, loop.palette, loop.pixels);
   liveLoop = &loop;
 
   // The speeds and amplitudes come from the settings, whatever the size.
-  loop.path = setupView(engineParamsFrom(settings, ViewShape::Fit), w.width, w.height).path;
-  seedParameterPath(loop.path, millisecondClock());
+  loop.path = startAnimation(setupView(engineParamsFrom(settings, ViewShape::Fit), w.width, w.height),
+                             millisecondClock());
 
+  FrameSchedule schedule = startFrameSchedule(options.delayUs, monotonicUs());
   while (!ending(loop)) {
-    const uint64_t frameStart = monotonicUs();
     if (!prepareFrame(loop)) {
       loop.failed = true;
       break;
     }
     renderAndShow(loop);
-    waitForNextFrame(loop, frameStart + options.delayUs);
+    const uint64_t now = monotonicUs();
+    waitForNextFrame(loop, now + waitBeforeNextFrame(schedule, now));
   }
 
   destroyFrameImage(w.display, loop.image);

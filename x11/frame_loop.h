@@ -2,8 +2,8 @@
 // The animation: each frame's c from the parameter path (phases seeded from
 // the start time, a millisecond clock, as the Windows saver does), rendered
 // on the pool, turned into the window's pixels through the palette and shown;
-// then the rest of the frame's delay is slept out while the loop watches the
-// window and the ending signals.
+// then, until the next frame is due (one every delay, core/frame_schedule.h),
+// the loop watches the window and the ending signals.
 #include <cstdint>
 #include <string>
 

@@ -5,19 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/view.h"
-#include "gradient/gradient.h"
-
-// The frame on the screen and what it was drawn with.
-struct ShownFrame {
-  float cRe, cIm;
-  ViewWindow view;          // as set up for this frame's size
-  uint32_t model, it;
-  const Gradient* gradient;
-  const uint8_t* indices;   // palette indices, row 0 (yMin) first, `pitch` bytes a row
-  uint32_t width, height, pitch;
-  const uint32_t* palette;  // 256 colors 0x00RRGGBB
-};
+#include "core/snapshot_frame.h"
 
 struct SavedSnapshot {
   std::string snapshotPath, picturePath;
@@ -26,7 +14,8 @@ struct SavedSnapshot {
 // Names tried by one save before it gives up on a folder full of taken names.
 constexpr uint32_t SnapshotNamesTried = 100000;
 
-// Writes both files into `folder` (which must exist); false with a one-line
-// reason, and neither file left behind, when they cannot be written.
-bool saveSnapshotFiles(const std::string& folder, const ShownFrame& frame, SavedSnapshot& saved,
+// Writes both files into `folder` (which must exist), searching from scr0;
+// false with a one-line reason, and neither file left behind, when they cannot
+// be written.
+bool saveSnapshotFiles(const std::string& folder, const SnapshotFrame& frame, SavedSnapshot& saved,
                        std::string& error);

@@ -21,7 +21,7 @@ TEST(FullScreenPalette, EntriesHoldRedGreenBlueInThatOrderThenBlack) {
   uint32_t table[PaletteSize];
   buildPaletteTable(table, 40, g);
   PALETTEENTRY entries[256];
-  fillPaletteEntries(entries, 40, g);
+  fillPaletteEntries(entries, table);
   EXPECT_EQ(entries[0].peRed, 0xFF);
   EXPECT_EQ(entries[0].peBlue, 0x00);
   EXPECT_EQ(entries[40].peRed, 0x00);
@@ -42,7 +42,7 @@ TEST(PreviewBitmap, ColorTableHoldsTheSystemColorsUnchanged) {
   uint32_t table[PaletteSize];
   buildPaletteTable(table, 32, g);
   PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, 10, 10, 32, g);
+  fillPreviewBitmapInfo(info, 10, 10, table);
   EXPECT_EQ(info.colors[0].rgbRed, 0xFF);
   EXPECT_EQ(info.colors[32].rgbBlue, 0xFF);
   for (int k = 0; k < 256; ++k) {
@@ -60,8 +60,10 @@ class PreviewHeader : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(PreviewHeader, DescribesABottomUp8BitBitmapWithRowsOfFourByteMultiples) {
   const HeaderCase& c = GetParam();
+  uint32_t table[PaletteSize];
+  buildPaletteTable(table, 32, defaultGradient());
   PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, c.width, c.height, 32, defaultGradient());
+  fillPreviewBitmapInfo(info, c.width, c.height, table);
   EXPECT_EQ(info.header.biSize, 40u);
   EXPECT_EQ(info.header.biWidth, static_cast<LONG>(c.width));
   EXPECT_EQ(info.header.biHeight, static_cast<LONG>(c.height)) << "positive: bottom-up";

@@ -331,8 +331,10 @@ TEST_F(FullScreen, RunsAtTheChosenModeWritesASnapshotOnF12AndEndsOnAKey) {
   settings.it = 255;
   settings.cols1.startColor = 0x203040;
   settings.cols1.endColor = 0xC0A060;
+  uint32_t table[PaletteSize];
+  buildPaletteTable(table, settings.it, settings.cols1);
   PALETTEENTRY expected[256];
-  fillPaletteEntries(expected, settings.it, settings.cols1);
+  fillPaletteEntries(expected, table);
   PALETTEENTRY shown[256] = {};
   DisplayMode during;
   bool snapshotServed = false;

@@ -14,11 +14,13 @@
 
 // 37 x 21 (odd, so BMP rows are padded) at a pitch of 40. Pixel (x, y) of row
 // y counted from yMin is a value no other row has at that column, so a picture
-// upside down or shifted does not pass for the frame.
+// upside down or shifted does not pass for the frame. Drawn with model 6, a
+// limit of 90 and a gradient of two stops, none of them the defaults.
 struct FixtureFrame {
   static constexpr uint32_t Width = 37, Height = 21, Pitch = 40;
   std::vector<uint8_t> stored;  // Height rows of Pitch bytes, as the frame holds them
   uint32_t palette[256];
+  Gradient gradient;
   SnapshotFrame frame;
 };
 
@@ -32,9 +34,13 @@ inline void makeFixtureFrame(FixtureFrame& f, bool bottomUp) {
   }
   // 256 distinct colors, red, green and blue all different, none black.
   for (uint32_t k = 0; k < 256; ++k) f.palette[k] = (k << 16) | ((255 - k) << 8) | ((k * 7 + 1) & 0xFF);
+  f.gradient = defaultGradient();
+  f.gradient.stopCount = 2;
+  f.gradient.stops[0] = GradientStop{0x336699u, 0.3f};
+  f.gradient.stops[1] = GradientStop{0x996633u, 0.7f};
   f.frame = SnapshotFrame{0.25f, -0.125f, ViewWindow{-1.5, 1.25, -0.75, 0.5, 0.0f, 0.0f},
-                          f.stored.data(), FixtureFrame::Width, FixtureFrame::Height, FixtureFrame::Pitch,
-                          bottomUp, f.palette};
+                          6, 90, &f.gradient, f.stored.data(), FixtureFrame::Width, FixtureFrame::Height,
+                          FixtureFrame::Pitch, bottomUp, f.palette};
   f.frame.view.dx = static_cast<float>((f.frame.view.xMax - f.frame.view.xMin) / FixtureFrame::Width);
   f.frame.view.dy = static_cast<float>((f.frame.view.yMax - f.frame.view.yMin) / FixtureFrame::Height);
 }

@@ -13,19 +13,18 @@
 
 namespace {
 
-void useTestSettings() {
-  settings.model = 6;
-  settings.it = 90;
+// The process's settings are not the fixture frame's: a record must be of the
+// frame it was asked for.
+void useOtherSettings() {
+  settings.model = 2;
+  settings.it = 30;
   settings.cols1 = defaultGradient();
-  settings.cols1.stopCount = 2;
-  settings.cols1.stops[0] = GradientStop{0x336699u, 0.3f};
-  settings.cols1.stops[1] = GradientStop{0x996633u, 0.7f};
 }
 
 std::vector<uint8_t> expectedRecord(const SnapshotFrame& frame) {
   uint8_t bytes[SnapshotMaxSize];
-  const SnapshotLayout layout = buildSnapshotRecord(bytes, frame.cRe, frame.cIm, modelInfo(settings.model),
-                                                    settings.it, frame.view, settings.cols1);
+  const SnapshotLayout layout = buildSnapshotRecord(bytes, frame.cRe, frame.cIm, modelInfo(frame.model), frame.it,
+                                                    frame.view, *frame.gradient);
   return std::vector<uint8_t>(bytes, bytes + layout.size);
 }
 
@@ -48,7 +47,7 @@ void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 class SnapshotSave : public testing::TestWithParam<SaveCase> {
  protected:
   void SetUp() override {
-    useTestSettings();
+    useOtherSettings();
     root = uniqueFolder("save");
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
     ASSERT_TRUE(writeBytes(root + "\\file", "a file, not a folder"));
@@ -159,7 +158,7 @@ TEST_F(SnapshotSave, FolderFullOfTakenNamesGivesWayToTheNext) {
 // The real F12 writer, into c:\ at numbers no one else uses: the record for the
 // frame's own view, and the frame's PNG.
 TEST(SaveSnapshot, WritesTheRecordAndThePngOfTheFrameIntoDriveC) {
-  useTestSettings();
+  useOtherSettings();
   const uint32_t first = 3100000000u + (GetCurrentProcessId() % 100000) * 10;
   auto name = [&](uint32_t n, const char* extension) {
     return "c:\\scr" + std::to_string(first + n) + "." + extension;

@@ -22,8 +22,8 @@ class SnapshotFilesTest : public testing::Test {
     gradient_ = defaultGradient();
     for (uint32_t k = 0; k < 256; ++k) palette_[k] = k * 0x010101;
     for (size_t k = 0; k < indices_.size(); ++k) indices_[k] = static_cast<uint8_t>(k * 7);
-    frame_ = ShownFrame{0.25f, -0.5f, ViewWindow{-2, 2, -1.5, 1.5, 0.5f, 0.5f}, 5, 40, &gradient_, indices_.data(),
-                        6, 4, 8, palette_};
+    frame_ = SnapshotFrame{0.25f, -0.5f, ViewWindow{-2, 2, -1.5, 1.5, 0.5f, 0.5f}, 5, 40, &gradient_, indices_.data(),
+                           6, 4, 8, false, palette_};
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string read(const std::string& name) {
@@ -39,7 +39,7 @@ class SnapshotFilesTest : public testing::Test {
   Gradient gradient_;
   uint32_t palette_[256];
   std::array<uint8_t, 32> indices_{};
-  ShownFrame frame_{};
+  SnapshotFrame frame_{};
 };
 
 TEST_F(SnapshotFilesTest, TakesTheFirstNameForWhichNeitherFileExists) {
@@ -70,7 +70,7 @@ TEST_F(SnapshotFilesTest, NothingIsLeftWhenTheFilesCannotBeMade) {
   EXPECT_FALSE(saveSnapshotFiles(folder_ + "/missing", frame_, saved, error));
   EXPECT_NE(error.find("cannot create " + folder_ + "/missing/scr0.kwv"), std::string::npos) << error;
   // A picture that libpng refuses (no rows): neither file stays.
-  ShownFrame empty = frame_;
+  SnapshotFrame empty = frame_;
   empty.width = 0;
   EXPECT_FALSE(saveSnapshotFiles(folder_, empty, saved, error));
   EXPECT_TRUE(std::filesystem::is_empty(folder_));
