@@ -55,7 +55,7 @@ session_start() {
   rm -rf "$saver_home"
   mkdir -p "$saver_home"
   if (( EUID == 0 )) && ! setpriv --reuid="$SAVER_UID" --regid="$SAVER_UID" --clear-groups test -x "$saver_home"; then
-    saver_home=$(mktemp -d "${TMPDIR:-/tmp}/vorlith-saver-home.XXXXXX")
+    saver_home=$(mktemp -d /tmp/vorlith-saver-home.XXXXXX)
   fi
   chmod 755 "$saver_home"
   saver_hack=$saver_home/vorlith
