@@ -4,6 +4,7 @@
 // the palette colors of their indices.
 #include "media/video_writer.h"
 #include "tests/media/decoded_media.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) { return testing::TempDir() + "vorlith-video-test-" + name; }
+std::string tempPath(const std::string& name) { return scratchFolder() + name; }
 
 using Palette = std::array<uint32_t, 256>;
 
