@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t MaxGifSide = 65535;
 
-// giflib writes through this, so the file is ours to open and close and its errors reach errno.
+// giflib writes through this, so the errors of the file reach errno.
 int writeToFile(GifFileType* gif, const GifByteType* bytes, int count) {
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<std::FILE*>(gif->UserData)));
 }
@@ -26,7 +26,7 @@ std::string gifFailure(const GifWriter& w, const char* what) {
 
 void release(GifWriter& w) {
   if (w.gif != nullptr) EGifCloseFile(w.gif, nullptr);  // frees giflib's state; no file of its own
-  if (w.file != nullptr) std::fclose(w.file);
+  if (w.ownsFile && w.file != nullptr) std::fclose(w.file);
   w = GifWriter{};
 }
 
@@ -39,11 +39,7 @@ bool putLoopForever(GifFileType* gif) {
          EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-}  // namespace
-
-bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32_t height, const uint32_t palette[256],
-                   uint32_t fps, std::string& error) {
-  w = GifWriter{};
+bool fitsGif(uint32_t width, uint32_t height, uint32_t fps, std::string& error) {
   if (width == 0 || height == 0 || width > MaxGifSide || height > MaxGifSide) {
     error = "a GIF frame is 1..65535 pixels a side, not " + std::to_string(width) + "x" + std::to_string(height);
     return false;
@@ -52,11 +48,16 @@ bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32
     error = "a GIF needs at least 1 frame a second";
     return false;
   }
-  w.file = std::fopen(path.c_str(), "wb");
-  if (w.file == nullptr) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  return true;
+}
+
+}  // namespace
+
+bool openGifWriter(GifWriter& w, std::FILE* out, uint32_t width, uint32_t height, const uint32_t palette[256],
+                   uint32_t fps, std::string& error) {
+  w = GifWriter{};
+  if (!fitsGif(width, height, fps, error)) return false;
+  w.file = out;
   int code = E_GIF_SUCCEEDED;
   w.gif = EGifOpen(w.file, writeToFile, &code);
   if (w.gif == nullptr) {
@@ -88,10 +89,27 @@ bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32
   const bool screen = EGifPutScreenDesc(w.gif, static_cast<int>(width), static_cast<int>(height), 8, 0, map) == GIF_OK;
   GifFreeMapObject(map);
   if (!screen || !putLoopForever(w.gif)) {
-    error = gifFailure(w, ("cannot write " + path).c_str());
+    error = gifFailure(w, "cannot start the GIF");
     release(w);
     return false;
   }
+  return true;
+}
+
+bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32_t height, const uint32_t palette[256],
+                   uint32_t fps, std::string& error) {
+  w = GifWriter{};
+  if (!fitsGif(width, height, fps, error)) return false;  // before the file is created
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!openGifWriter(w, file, width, height, palette, fps, error)) {
+    std::fclose(file);
+    return false;
+  }
+  w.ownsFile = true;
   return true;
 }
 
@@ -126,7 +144,8 @@ bool closeGifWriter(GifWriter& w, std::string& error) {
   const bool closed = EGifCloseFile(w.gif, &code) == GIF_OK;
   w.gif = nullptr;
   const bool written = !std::ferror(w.file);
-  const bool flushed = std::fclose(w.file) == 0;
+  errno = 0;
+  const bool flushed = (w.ownsFile ? std::fclose(w.file) : std::fflush(w.file)) == 0;
   const int flushErrno = errno;
   w.file = nullptr;
   release(w);
@@ -136,7 +155,7 @@ bool closeGifWriter(GifWriter& w, std::string& error) {
     return false;
   }
   if (!written || !flushed) {
-    error = std::string("cannot finish the GIF: ") + (flushed ? "write error" : std::strerror(flushErrno));
+    error = std::string("cannot finish the GIF: ") + std::strerror(flushErrno != 0 ? flushErrno : EIO);
     return false;
   }
   return true;
