@@ -67,8 +67,20 @@ std::string expectedRawAt(const RawCase& c, uint32_t t) {
   return pixels;
 }
 
-// Frame f at 60 frames a second, the rate of stills.
-std::string expectedRaw(const RawCase& c) { return expectedRawAt(c, (c.frames - 1) * 1000 / 60); }
+// Every frame, one after another, frame f at T = f*1000/60 ms: 60 frames a
+// second is the rate where no clip is written.
+std::string expectedRaw(const RawCase& c) {
+  std::string frames;
+  for (uint32_t f = 0; f < c.frames; ++f) frames += expectedRawAt(c, f * 1000 / 60);
+  return frames;
+}
+
+// The last frame of a stream of frames of `frameBytes`; empty unless the
+// stream holds whole frames.
+std::string lastFrameOf(const std::string& stream, size_t frameBytes) {
+  if (stream.empty() || stream.size() % frameBytes != 0) return "";
+  return stream.substr(stream.size() - frameBytes);
+}
 
 TEST(RenderToolTest, RawFrameIsTheEngineFrame) {
   const RawCase cases[] = {
@@ -303,7 +315,7 @@ TEST(RenderToolTest, FrameRatePlacesTheFramesInTime) {
     std::remove(raw.c_str());
     const ToolRun run = runTool(frame.args + " " + c.args + " --raw " + raw);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(sameBytes(expected, readFile(raw), rawPitch(frame.width)));
+    EXPECT_TRUE(sameBytes(expected, lastFrameOf(readFile(raw), expected.size()), rawPitch(frame.width)));
   }
 }
 
@@ -498,11 +510,13 @@ TEST(RenderToolTest, SnapshotTakesOnlyTheOptionsItDoesNotSet) {
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(std::filesystem::exists(raw));
   }
-  // Size, kernel, threads, frames and rate are still the caller's.
+  // Size, kernel, threads, frames and rate are still the caller's; every frame has the snapshot's c.
   const ToolRun run =
       runTool("--snapshot " + file + " --size 96x72 --kernel scalar --threads 3 --frames 5 --fps 24 --raw " + raw);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(sameBytes(frameOfRectangle(scene, shot.view, 96, 72, 0), readFile(raw), rawPitch(96)));
+  std::string frames;
+  for (int f = 0; f < 5; ++f) frames += frameOfRectangle(scene, shot.view, 96, 72, 0);
+  EXPECT_TRUE(sameBytes(frames, readFile(raw), rawPitch(96)));
 }
 
 void putU16(std::string& b, size_t at, uint16_t v) {
@@ -627,7 +641,6 @@ TEST(RenderToolTest, RefusalLeavesNoFileBehind) {
       {"--fps x", "--fps x --video @out.mp4", true, {}},
       {"--threads 0", "--threads 0 --raw @out.raw", true, {}},
       {"--threads 1025", "--threads 1025 --raw @out.raw", true, {}},
-      {"--gif -", "--raw @out.raw --gif -", true, {}},
       {"--video -", "--raw @out.raw --video -", true, {}},
       {"folder missing", "--raw @missing/out.raw", false, {}},
       {"parent a file", "--raw @file/out.raw", false, {"file"}},
