@@ -18,8 +18,11 @@ int writeToFile(GifFileType* gif, const GifByteType* bytes, int count) {
 uint64_t frameStartCs(uint64_t f, uint32_t fps) { return (200 * f + fps) / (2 * uint64_t{fps}); }
 
 std::string gifFailure(const GifWriter& w, const char* what) {
-  // A short write is the file's fault and errno says why; anything else is giflib's own.
-  if (w.gif->Error == E_GIF_ERR_WRITE_FAILED) return std::string(what) + ": " + std::strerror(errno);
+  // A short write is the file's fault and errno says why (giflib calls one in the middle of an
+  // image a full disk); anything else is giflib's own.
+  if (w.gif->Error == E_GIF_ERR_WRITE_FAILED || w.gif->Error == E_GIF_ERR_DISK_IS_FULL) {
+    return std::string(what) + ": " + std::strerror(errno != 0 ? errno : EIO);
+  }
   const char* reason = GifErrorString(w.gif->Error);
   return std::string(what) + ": " + (reason != nullptr ? reason : "giflib error");
 }

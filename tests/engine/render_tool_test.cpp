@@ -3,7 +3,6 @@
 // the PNG show the right colors, and a snapshot file gives back its frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -32,6 +31,7 @@
 #include "gradient/gradient.h"
 #include "core/saver_settings.h"
 #include "core/snapshot_record.h"
+#include "tests/engine/decoded_png.h"
 #include "tests/engine/tool_run.h"
 
 namespace {
@@ -189,50 +189,6 @@ TEST(RenderToolTest, PaletteLines) {
   }
   EXPECT_EQ(lines(runTool("--palette --it 5").out).front(), "0x000000");
   EXPECT_EQ(lines(runTool("--palette --it 5").out).back(), "0xFFFFFF");
-}
-
-struct DecodedPng {
-  uint32_t width = 0, height = 0;
-  int colorType = -1;
-  std::vector<uint32_t> palette;
-  std::vector<std::string> rows;
-};
-
-DecodedPng decodeFrom(std::FILE* f) {
-  DecodedPng d;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return DecodedPng{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  d.width = png_get_image_width(png, info);
-  d.height = png_get_image_height(png, info);
-  d.colorType = png_get_color_type(png, info);
-  png_colorp colors = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &colors, &count);
-  for (int i = 0; i < count; ++i) {
-    d.palette.push_back(static_cast<uint32_t>(colors[i].red) << 16 | colors[i].green << 8 | colors[i].blue);
-  }
-  for (uint32_t r = 0; r < d.height; ++r) {
-    std::string row(png_get_rowbytes(png, info), '\0');
-    png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
-    d.rows.push_back(row);
-  }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return d;
-}
-
-DecodedPng decodePng(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return DecodedPng{};
-  const DecodedPng d = decodeFrom(f);
-  std::fclose(f);
-  return d;
 }
 
 TEST(RenderToolTest, PngShowsTheFrameThroughThePalette) {
