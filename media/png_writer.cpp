@@ -43,6 +43,16 @@ void flushBytes(png_structp png) {
   }
 }
 
+// Back to a closed writer; the messages stay for the caller.
+void releaseKeepingMessages(PngWriter& w) {
+  png_destroy_write_struct(&w.png, &w.info);
+  std::string failure = std::move(w.failure);
+  std::string warning = std::move(w.warning);
+  w = PngWriter{};
+  w.failure = std::move(failure);
+  w.warning = std::move(warning);
+}
+
 }  // namespace
 
 bool openPngWriter(PngWriter& w, std::FILE* out, uint32_t width, uint32_t height, const uint32_t* palette) {
@@ -54,10 +64,8 @@ bool openPngWriter(PngWriter& w, std::FILE* out, uint32_t width, uint32_t height
   }
   w.info = png_create_info_struct(w.png);
   if (w.info == nullptr || setjmp(png_jmpbuf(w.png))) {
-    std::string failure = w.failure.empty() ? "out of memory" : std::move(w.failure);
-    png_destroy_write_struct(&w.png, &w.info);
-    w = PngWriter{};
-    w.failure = std::move(failure);
+    keepFailure(w, "out of memory");
+    releaseKeepingMessages(w);
     return false;
   }
   w.out = out;
@@ -107,7 +115,6 @@ bool endPicture(PngWriter& w) {
 bool closePngWriter(PngWriter& w) {
   if (w.png == nullptr) return false;
   bool ok = endPicture(w);
-  png_destroy_write_struct(&w.png, &w.info);
   if (ok && std::fflush(w.out) != 0) {
     keepFailure(w, std::strerror(errno));
     ok = false;
@@ -116,8 +123,6 @@ bool closePngWriter(PngWriter& w) {
     keepFailure(w, std::strerror(EIO));
     ok = false;
   }
-  std::string failure = std::move(w.failure);
-  w = PngWriter{};
-  w.failure = std::move(failure);
+  releaseKeepingMessages(w);
   return ok;
 }
