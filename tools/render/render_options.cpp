@@ -35,7 +35,7 @@ const char* const renderUsage =
     "  --rgb FILE       every frame, one after another, through the palette: H rows\n"
     "                   of W*3 bytes (red, green, blue), no padding, row 0 first;\n"
     "                   what an encoder reads as rawvideo, pixel format rgb24\n"
-    "  --png FILE       the frame through the palette (8-bit palette PNG)\n"
+    "  --png FILE       the last frame through the palette (8-bit palette PNG)\n"
     "  --gif FILE       every frame, an animated GIF that loops forever; the\n"
     "                   palette is its color table\n"
     "  --video FILE     every frame, H.264 in MP4 (yuv420p); an odd width or\n"
@@ -43,10 +43,11 @@ const char* const renderUsage =
     "  --palette        prints the it+1 palette entries as 0xRRGGBB, one a line\n"
     "  --quiet          no progress bar (it shows only when stderr is a terminal)\n"
     "  --help           this text\n"
-    "FILE '-' is standard output (all but --video). A device, a named pipe or a\n"
-    "socket is written in place. A file is written under a temporary name beside\n"
-    "it (beside the file a symlink leads to) and renamed onto it when complete, so\n"
-    "it is written whole or not at all. Two outputs cannot name the same file.\n";
+    "FILE '-' is standard output. A device, a named pipe or a socket is written in\n"
+    "place (--video needs a file it can seek in: no pipe, no '-'). A regular file\n"
+    "is written under a temporary name beside it (beside the file a symlink leads\n"
+    "to) and renamed onto it when complete, so it is written whole or not at all.\n"
+    "Two outputs cannot name the same file.\n";
 
 namespace {
 
