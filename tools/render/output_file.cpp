@@ -150,8 +150,12 @@ bool openOutputFile(OutputFile& f, const OutputTarget& target, std::string& erro
   return false;
 }
 
+std::string cannotWrite(const OutputFile& f) {
+  return f.name == "-" ? "cannot write to standard output" : "cannot write " + f.name;
+}
+
 std::string outputFailure(const OutputFile& f, int code) {
-  return "cannot write " + f.name + ": " + std::strerror(code != 0 ? code : EIO);
+  return cannotWrite(f) + ": " + std::strerror(code != 0 ? code : EIO);
 }
 
 bool writeOutputBytes(OutputFile& f, const void* bytes, size_t size, std::string& error) {

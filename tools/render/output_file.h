@@ -32,8 +32,12 @@ bool commitOutputFile(OutputFile& f, std::string& error);
 // Closes the stream and removes the temporary file; safe on a file never opened.
 void discardOutputFile(OutputFile& f);
 
-// A failure of the stream as one line: "cannot write NAME: cause", the cause
-// from errno where the failed call set it.
+// The start of a message about the output: "cannot write NAME", or "cannot
+// write to standard output".
+std::string cannotWrite(const OutputFile& f);
+
+// A failure of the stream as one line, with the cause `code` (an errno value;
+// 0 where the failed call set none).
 std::string outputFailure(const OutputFile& f, int code);
 
 // Removes every temporary file still open; for an interrupted run, from a

@@ -58,7 +58,7 @@ bool startWriters(const RenderOptions& o, Outputs& out, std::string& error) {
   if (out.png.stream != nullptr) {
     out.pngOpen = openPngWriter(out.pngWriter, out.png.stream, o.width, o.height, out.palette);
     if (!out.pngOpen) {
-      error = "cannot start the picture " + o.pngFile + ": " + out.pngWriter.failure;
+      error = cannotWrite(out.png) + ": " + out.pngWriter.failure;
       return false;
     }
   }
@@ -66,14 +66,14 @@ bool startWriters(const RenderOptions& o, Outputs& out, std::string& error) {
   if (out.gif.stream != nullptr) {
     out.gifOpen = openGifWriter(out.gifWriter, out.gif.stream, o.width, o.height, out.palette, fps, error);
     if (!out.gifOpen) {
-      error = "cannot write " + o.gifFile + ": " + error;
+      error = cannotWrite(out.gif) + ": " + error;
       return false;
     }
   }
   if (out.video.stream != nullptr) {
     out.videoOpen = openVideoWriter(out.videoWriter, out.video.stream, o.width, o.height, fps, error);
     if (!out.videoOpen) {
-      error = "cannot write " + o.videoFile + ": " + error;
+      error = cannotWrite(out.video) + ": " + error;
       return false;
     }
   }
@@ -90,6 +90,7 @@ bool openOutputs(const RenderOptions& o, const uint32_t* palette, Outputs& out, 
     if (!findOutputTarget(*n.name, n.target, error)) return false;
   }
   if (!refuseSharedFiles(outputs, o, error)) return false;
+  // MP4 goes back to fill in sizes; a pipe is refused before it is opened, so its reader sees no writer.
   for (const NamedOutput& n : outputs) {
     const bool stream = n.target.type == S_IFIFO || n.target.type == S_IFSOCK;
     if (n.file == &out.video && n.target.kind == TargetKind::InPlace && stream) {
@@ -126,7 +127,7 @@ bool writeFrameRows(Outputs& out, const uint8_t* rows, uint32_t pitch, uint32_t 
     }
   }
   if (lastFrame && out.pngOpen && !writePngRows(out.pngWriter, rows, pitch, count)) {
-    error = "cannot write " + out.png.name + ": " + out.pngWriter.failure;
+    error = cannotWrite(out.png) + ": " + out.pngWriter.failure;
     return false;
   }
   return true;
@@ -134,11 +135,11 @@ bool writeFrameRows(Outputs& out, const uint8_t* rows, uint32_t pitch, uint32_t 
 
 bool writeClipFrame(Outputs& out, const uint8_t* pixels, uint32_t pitch, std::string& error) {
   if (out.gifOpen && !writeGifFrame(out.gifWriter, pixels, pitch, error)) {
-    error = "cannot write " + out.gif.name + ": " + error;
+    error = cannotWrite(out.gif) + ": " + error;
     return false;
   }
   if (out.videoOpen && !writeVideoFrame(out.videoWriter, pixels, pitch, out.palette, error)) {
-    error = "cannot write " + out.video.name + ": " + error;
+    error = cannotWrite(out.video) + ": " + error;
     return false;
   }
   return true;
@@ -148,21 +149,21 @@ bool commitOutputs(Outputs& out, std::string& error) {
   if (out.pngOpen) {
     out.pngOpen = false;
     if (!closePngWriter(out.pngWriter)) {
-      error = "cannot write " + out.png.name + ": " + out.pngWriter.failure;
+      error = cannotWrite(out.png) + ": " + out.pngWriter.failure;
       return false;
     }
   }
   if (out.gifOpen) {
     out.gifOpen = false;
     if (!closeGifWriter(out.gifWriter, error)) {
-      error = "cannot write " + out.gif.name + ": " + error;
+      error = cannotWrite(out.gif) + ": " + error;
       return false;
     }
   }
   if (out.videoOpen) {
     out.videoOpen = false;
     if (!closeVideoWriter(out.videoWriter, error)) {
-      error = "cannot write " + out.video.name + ": " + error;
+      error = cannotWrite(out.video) + ": " + error;
       return false;
     }
   }
