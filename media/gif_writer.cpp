@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t MaxGifSide = 65535;
 
-// giflib writes through this, so the file is ours to open and close and its errors reach errno.
+// giflib writes through this, so the errors of the file reach errno.
 int writeToFile(GifFileType* gif, const GifByteType* bytes, int count) {
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<std::FILE*>(gif->UserData)));
 }
@@ -18,15 +18,18 @@ int writeToFile(GifFileType* gif, const GifByteType* bytes, int count) {
 uint64_t frameStartCs(uint64_t f, uint32_t fps) { return (200 * f + fps) / (2 * uint64_t{fps}); }
 
 std::string gifFailure(const GifWriter& w, const char* what) {
-  // A short write is the file's fault and errno says why; anything else is giflib's own.
-  if (w.gif->Error == E_GIF_ERR_WRITE_FAILED) return std::string(what) + ": " + std::strerror(errno);
+  // A short write is the file's fault and errno says why (giflib calls one in the middle of an
+  // image a full disk); anything else is giflib's own.
+  if (w.gif->Error == E_GIF_ERR_WRITE_FAILED || w.gif->Error == E_GIF_ERR_DISK_IS_FULL) {
+    return std::string(what) + ": " + std::strerror(errno != 0 ? errno : EIO);
+  }
   const char* reason = GifErrorString(w.gif->Error);
   return std::string(what) + ": " + (reason != nullptr ? reason : "giflib error");
 }
 
 void release(GifWriter& w) {
   if (w.gif != nullptr) EGifCloseFile(w.gif, nullptr);  // frees giflib's state; no file of its own
-  if (w.file != nullptr) std::fclose(w.file);
+  if (w.ownsFile && w.file != nullptr) std::fclose(w.file);
   w = GifWriter{};
 }
 
@@ -39,11 +42,7 @@ bool putLoopForever(GifFileType* gif) {
          EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-}  // namespace
-
-bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32_t height, const uint32_t palette[256],
-                   uint32_t fps, std::string& error) {
-  w = GifWriter{};
+bool fitsGif(uint32_t width, uint32_t height, uint32_t fps, std::string& error) {
   if (width == 0 || height == 0 || width > MaxGifSide || height > MaxGifSide) {
     error = "a GIF frame is 1..65535 pixels a side, not " + std::to_string(width) + "x" + std::to_string(height);
     return false;
@@ -52,11 +51,16 @@ bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32
     error = "a GIF needs at least 1 frame a second";
     return false;
   }
-  w.file = std::fopen(path.c_str(), "wb");
-  if (w.file == nullptr) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  return true;
+}
+
+}  // namespace
+
+bool openGifWriter(GifWriter& w, std::FILE* out, uint32_t width, uint32_t height, const uint32_t palette[256],
+                   uint32_t fps, std::string& error) {
+  w = GifWriter{};
+  if (!fitsGif(width, height, fps, error)) return false;
+  w.file = out;
   int code = E_GIF_SUCCEEDED;
   w.gif = EGifOpen(w.file, writeToFile, &code);
   if (w.gif == nullptr) {
@@ -88,10 +92,27 @@ bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32
   const bool screen = EGifPutScreenDesc(w.gif, static_cast<int>(width), static_cast<int>(height), 8, 0, map) == GIF_OK;
   GifFreeMapObject(map);
   if (!screen || !putLoopForever(w.gif)) {
-    error = gifFailure(w, ("cannot write " + path).c_str());
+    error = gifFailure(w, "cannot start the GIF");
     release(w);
     return false;
   }
+  return true;
+}
+
+bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32_t height, const uint32_t palette[256],
+                   uint32_t fps, std::string& error) {
+  w = GifWriter{};
+  if (!fitsGif(width, height, fps, error)) return false;  // before the file is created
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!openGifWriter(w, file, width, height, palette, fps, error)) {
+    std::fclose(file);
+    return false;
+  }
+  w.ownsFile = true;
   return true;
 }
 
@@ -126,7 +147,8 @@ bool closeGifWriter(GifWriter& w, std::string& error) {
   const bool closed = EGifCloseFile(w.gif, &code) == GIF_OK;
   w.gif = nullptr;
   const bool written = !std::ferror(w.file);
-  const bool flushed = std::fclose(w.file) == 0;
+  errno = 0;
+  const bool flushed = (w.ownsFile ? std::fclose(w.file) : std::fflush(w.file)) == 0;
   const int flushErrno = errno;
   w.file = nullptr;
   release(w);
@@ -136,7 +158,7 @@ bool closeGifWriter(GifWriter& w, std::string& error) {
     return false;
   }
   if (!written || !flushed) {
-    error = std::string("cannot finish the GIF: ") + (flushed ? "write error" : std::strerror(flushErrno));
+    error = std::string("cannot finish the GIF: ") + std::strerror(flushErrno != 0 ? flushErrno : EIO);
     return false;
   }
   return true;

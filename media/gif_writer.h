@@ -15,7 +15,8 @@ struct GifFileType;
 
 struct GifWriter {
   GifFileType* gif = nullptr;
-  std::FILE* file = nullptr;  // ours: giflib writes through a callback
+  std::FILE* file = nullptr;  // giflib writes through a callback, so its errors reach errno
+  bool ownsFile = false;      // opened by path: closed with the writer
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t fps = 0;
@@ -23,16 +24,22 @@ struct GifWriter {
   std::vector<uint8_t> row;  // giflib masks the row it is given in place, so it gets a copy
 };
 
-// Creates `path` (truncating) for width x height frames (1..65535 each) shown at `fps` (>= 1);
-// palette: 256 colors 0x00RRGGBB. False with a one-line reason in `error`; nothing is left open,
-// though the file may have been created.
+// Starts a clip on `out`, which stays the caller's, for width x height frames (1..65535 each)
+// shown at `fps` (>= 1); palette: 256 colors 0x00RRGGBB. The file is written front to back, so
+// `out` may be a pipe. False with a one-line reason in `error`; nothing is left open.
+bool openGifWriter(GifWriter& w, std::FILE* out, uint32_t width, uint32_t height, const uint32_t palette[256],
+                   uint32_t fps, std::string& error);
+
+// The same on `path`, created (truncating) and closed with the writer; the file may have been
+// created when this fails.
 bool openGifWriter(GifWriter& w, const std::string& path, uint32_t width, uint32_t height, const uint32_t palette[256],
                    uint32_t fps, std::string& error);
 
 // pixels: height rows of `pitch` bytes, row 0 the top one; the first `width` of each are shown.
 bool writeGifFrame(GifWriter& w, const uint8_t* pixels, uint32_t pitch, std::string& error);
 
-// Finishes the file and releases everything; false when the file could not be completed.
+// Finishes the file, flushes it and releases everything; false when the file could not be
+// completed.
 bool closeGifWriter(GifWriter& w, std::string& error);
 
 // Releases everything after a failure without finishing (the caller deletes the file).

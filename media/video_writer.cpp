@@ -8,12 +8,15 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
 namespace {
 
 constexpr uint32_t MaxVideoSide = 16384;
+// The muxer's buffer in front of the file, as large as FFmpeg's own file protocol takes.
+constexpr int IoBufferBytes = 32768;
 
 std::string avError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -26,11 +29,37 @@ void release(VideoWriter& w) {
   av_packet_free(&w.packet);
   av_frame_free(&w.frame);
   avcodec_free_context(&w.codec);
-  if (w.format != nullptr) {
-    avio_closep(&w.format->pb);
-    avformat_free_context(w.format);  // frees the stream as well
-  }
+  avformat_free_context(w.format);  // frees the stream as well, not the I/O context
+  if (w.io != nullptr) av_freep(&w.io->buffer);
+  avio_context_free(&w.io);
+  if (w.ownsFile && w.file != nullptr) std::fclose(w.file);
   w = VideoWriter{};
+}
+
+int writeToFile(void* file, uint8_t* bytes, int count) {
+  if (std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<std::FILE*>(file)) == static_cast<size_t>(count)) {
+    return count;
+  }
+  return AVERROR(errno != 0 ? errno : EIO);
+}
+
+int64_t seekInFile(void* opaque, int64_t offset, int whence) {
+  std::FILE* file = static_cast<std::FILE*>(opaque);
+  if (whence & AVSEEK_SIZE) return AVERROR(ENOSYS);  // the muxer does without the size
+  if (fseeko(file, offset, whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
+  return ftello(file);
+}
+
+bool fitsVideo(uint32_t width, uint32_t height, uint32_t fps, std::string& error) {
+  if (width == 0 || height == 0 || width > MaxVideoSide || height > MaxVideoSide) {
+    error = "a video frame is 1..16384 pixels a side, not " + std::to_string(width) + "x" + std::to_string(height);
+    return false;
+  }
+  if (fps == 0) {
+    error = "a video needs at least 1 frame a second";
+    return false;
+  }
+  return true;
 }
 
 bool fail(VideoWriter& w, std::string& error, std::string reason) {
@@ -71,29 +100,34 @@ bool writePackets(VideoWriter& w, std::string& error) {
 
 }  // namespace
 
-bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, uint32_t height, uint32_t fps,
+bool openVideoWriter(VideoWriter& w, std::FILE* out, uint32_t width, uint32_t height, uint32_t fps,
                      std::string& error) {
   w = VideoWriter{};
-  if (width == 0 || height == 0 || width > MaxVideoSide || height > MaxVideoSide) {
-    error = "a video frame is 1..16384 pixels a side, not " + std::to_string(width) + "x" + std::to_string(height);
+  if (!fitsVideo(width, height, fps, error)) return false;
+  if (ftello(out) < 0) {
+    error = "an MP4 file needs an output it can seek in, not a pipe";
     return false;
   }
-  if (fps == 0) {
-    error = "a video needs at least 1 frame a second";
-    return false;
-  }
-  // The encoder and the muxer report progress and statistics at the info level.
-  av_log_set_level(AV_LOG_ERROR);
+  // The encoder and the muxer report progress and statistics, and their failures
+  // once more beside the reasons given here.
+  av_log_set_level(AV_LOG_QUIET);
 
   const int paddedWidth = static_cast<int>(width + (width & 1));
   const int paddedHeight = static_cast<int>(height + (height & 1));
   const AVRational timeBase{1, static_cast<int>(fps)};
 
   // By name: the file name's extension need not say MP4.
-  int result = avformat_alloc_output_context2(&w.format, nullptr, "mp4", path.c_str());
+  w.file = out;
+  int result = avformat_alloc_output_context2(&w.format, nullptr, "mp4", nullptr);
   if (result < 0 || w.format == nullptr) return fail(w, error, "cannot set up an MP4 file: " + avError(result));
-  result = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE);
-  if (result < 0) return fail(w, error, "cannot create " + path + ": " + avError(result));
+  uint8_t* buffer = static_cast<uint8_t*>(av_malloc(IoBufferBytes));
+  w.io = buffer == nullptr ? nullptr : avio_alloc_context(buffer, IoBufferBytes, 1, out, nullptr, writeToFile, seekInFile);
+  if (w.io == nullptr) {
+    av_free(buffer);
+    return fail(w, error, "cannot set up an MP4 file: out of memory");
+  }
+  w.format->pb = w.io;
+  w.format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
   const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
   const bool x264 = encoder != nullptr;
@@ -154,6 +188,23 @@ bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, ui
   return true;
 }
 
+bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, uint32_t height, uint32_t fps,
+                     std::string& error) {
+  w = VideoWriter{};
+  if (!fitsVideo(width, height, fps, error)) return false;  // before the file is created
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!openVideoWriter(w, file, width, height, fps, error)) {
+    std::fclose(file);
+    return false;
+  }
+  w.ownsFile = true;
+  return true;
+}
+
 bool writeVideoFrame(VideoWriter& w, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
                      std::string& error) {
   const int paddedWidth = w.frame->width;
@@ -204,11 +255,21 @@ bool closeVideoWriter(VideoWriter& w, std::string& error) {
     release(w);
     return false;
   }
+  // The trailer flushes the muxer's buffer, and a failed write of it is kept in the context.
   int result = av_write_trailer(w.format);
+  if (result >= 0 && w.io->error < 0) result = w.io->error;
   if (result < 0) return fail(w, error, "cannot finish the MP4 file: " + avError(result));
-  // Closing flushes the last bytes, so its failure is the file's.
-  result = avio_closep(&w.format->pb);
-  if (result < 0) return fail(w, error, "cannot finish the MP4 file: " + avError(result));
+  errno = 0;
+  const bool flushed = std::fflush(w.file) == 0 && !std::ferror(w.file);
+  const int flushErrno = errno;
+  if (w.ownsFile) {
+    const bool closed = std::fclose(w.file) == 0;
+    w.file = nullptr;
+    if (!closed && flushed) return fail(w, error, std::string("cannot finish the MP4 file: ") + std::strerror(errno));
+  }
+  if (!flushed) {
+    return fail(w, error, std::string("cannot finish the MP4 file: ") + std::strerror(flushErrno != 0 ? flushErrno : EIO));
+  }
   release(w);
   return true;
 }

@@ -6,19 +6,24 @@
 // The encoder is libx264 at crf 18 where FFmpeg has it, else its default H.264 encoder.
 // yuv420p needs an even width and height: an odd width or height is padded by one, the last
 // column or row repeated, so a 37x21 clip is stored as 38x22.
-// Opening sets FFmpeg's log level to errors only, for the whole process.
+// Opening silences FFmpeg's log, for the whole process: failures come back as one-line reasons.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVIOContext;
 struct AVPacket;
 struct AVStream;
 struct SwsContext;
 
 struct VideoWriter {
+  std::FILE* file = nullptr;  // the muxer writes and seeks through it, so its errors reach errno
+  bool ownsFile = false;      // opened by path: closed with the writer
+  AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
   AVStream* stream = nullptr;
   AVCodecContext* codec = nullptr;
@@ -31,9 +36,15 @@ struct VideoWriter {
   std::vector<uint8_t> padded;  // odd sizes only: the indices with the repeated column or row
 };
 
-// Creates `path` (truncating; always MP4, whatever its extension) for width x height frames
-// (1..16384 each) shown at `fps` (>= 1). False with a one-line reason in `error`; nothing is
-// left open, though the file may have been created.
+// Starts an MP4 on `out`, which stays the caller's, for width x height frames (1..16384 each)
+// shown at `fps` (>= 1). MP4 keeps its index at the end and goes back to fill in sizes, so
+// `out` must be seekable: not a pipe. False with a one-line reason in `error`; nothing is
+// left open.
+bool openVideoWriter(VideoWriter& w, std::FILE* out, uint32_t width, uint32_t height, uint32_t fps,
+                     std::string& error);
+
+// The same on `path` (always MP4, whatever its extension), created (truncating) and closed with
+// the writer; the file may have been created when this fails.
 bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, uint32_t height, uint32_t fps,
                      std::string& error);
 
@@ -42,8 +53,8 @@ bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, ui
 bool writeVideoFrame(VideoWriter& w, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
                      std::string& error);
 
-// Drains the encoder, writes the trailer and releases everything; false when the file could not
-// be completed.
+// Drains the encoder, writes the trailer, flushes the file and releases everything; false when
+// the file could not be completed.
 bool closeVideoWriter(VideoWriter& w, std::string& error);
 
 // Releases everything after a failure without finishing (the caller deletes the file).

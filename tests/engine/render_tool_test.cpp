@@ -3,7 +3,6 @@
 // the PNG show the right colors, and a snapshot file gives back its frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -32,6 +31,7 @@
 #include "core/saver_settings.h"
 #include "tests/support/settings_engine.h"
 #include "core/snapshot_record.h"
+#include "tests/engine/decoded_png.h"
 #include "tests/engine/tool_run.h"
 
 namespace {
@@ -69,8 +69,20 @@ std::string expectedRawAt(const RawCase& c, uint32_t t) {
   return pixels;
 }
 
-// Frame f at 60 frames a second, the rate of stills.
-std::string expectedRaw(const RawCase& c) { return expectedRawAt(c, (c.frames - 1) * 1000 / 60); }
+// Every frame, one after another, frame f at T = f*1000/60 ms: 60 frames a
+// second is the rate where no clip is written.
+std::string expectedRaw(const RawCase& c) {
+  std::string frames;
+  for (uint32_t f = 0; f < c.frames; ++f) frames += expectedRawAt(c, f * 1000 / 60);
+  return frames;
+}
+
+// The last frame of a stream of frames of `frameBytes`; empty unless the
+// stream holds whole frames.
+std::string lastFrameOf(const std::string& stream, size_t frameBytes) {
+  if (stream.empty() || stream.size() % frameBytes != 0) return "";
+  return stream.substr(stream.size() - frameBytes);
+}
 
 TEST(RenderToolTest, RawFrameIsTheEngineFrame) {
   const RawCase cases[] = {
@@ -214,50 +226,6 @@ TEST(RenderToolTest, PaletteLines) {
   EXPECT_EQ(lines(runTool("--palette --it 5").out).back(), "0xFFFFFF");
 }
 
-struct DecodedPng {
-  uint32_t width = 0, height = 0;
-  int colorType = -1;
-  std::vector<uint32_t> palette;
-  std::vector<std::string> rows;
-};
-
-DecodedPng decodeFrom(std::FILE* f) {
-  DecodedPng d;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return DecodedPng{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  d.width = png_get_image_width(png, info);
-  d.height = png_get_image_height(png, info);
-  d.colorType = png_get_color_type(png, info);
-  png_colorp colors = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &colors, &count);
-  for (int i = 0; i < count; ++i) {
-    d.palette.push_back(static_cast<uint32_t>(colors[i].red) << 16 | colors[i].green << 8 | colors[i].blue);
-  }
-  for (uint32_t r = 0; r < d.height; ++r) {
-    std::string row(png_get_rowbytes(png, info), '\0');
-    png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
-    d.rows.push_back(row);
-  }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return d;
-}
-
-DecodedPng decodePng(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return DecodedPng{};
-  const DecodedPng d = decodeFrom(f);
-  std::fclose(f);
-  return d;
-}
-
 TEST(RenderToolTest, PngShowsTheFrameThroughThePalette) {
   const std::string file = tempPath("colored2.gradient");
   const Gradient g = colored();
@@ -338,7 +306,7 @@ TEST(RenderToolTest, FrameRatePlacesTheFramesInTime) {
     std::remove(raw.c_str());
     const ToolRun run = runTool(frame.args + " " + c.args + " --raw " + raw);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(sameBytes(expected, readFile(raw), rawPitch(frame.width)));
+    EXPECT_TRUE(sameBytes(expected, lastFrameOf(readFile(raw), expected.size()), rawPitch(frame.width)));
   }
 }
 
@@ -532,11 +500,13 @@ TEST(RenderToolTest, SnapshotTakesOnlyTheOptionsItDoesNotSet) {
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(std::filesystem::exists(raw));
   }
-  // Size, kernel, threads, frames and rate are still the caller's.
+  // Size, kernel, threads, frames and rate are still the caller's; every frame has the snapshot's c.
   const ToolRun run =
       runTool("--snapshot " + file + " --size 96x72 --kernel scalar --threads 3 --frames 5 --fps 24 --raw " + raw);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(sameBytes(frameOfRectangle(scene, shot.view, 96, 72, 0), readFile(raw), rawPitch(96)));
+  std::string frames;
+  for (int f = 0; f < 5; ++f) frames += frameOfRectangle(scene, shot.view, 96, 72, 0);
+  EXPECT_TRUE(sameBytes(frames, readFile(raw), rawPitch(96)));
 }
 
 void putU16(std::string& b, size_t at, uint16_t v) {
@@ -661,7 +631,6 @@ TEST(RenderToolTest, RefusalLeavesNoFileBehind) {
       {"--fps x", "--fps x --video @out.mp4", true, {}},
       {"--threads 0", "--threads 0 --raw @out.raw", true, {}},
       {"--threads 1025", "--threads 1025 --raw @out.raw", true, {}},
-      {"--gif -", "--raw @out.raw --gif -", true, {}},
       {"--video -", "--raw @out.raw --video -", true, {}},
       {"folder missing", "--raw @missing/out.raw", false, {}},
       {"parent a file", "--raw @file/out.raw", false, {"file"}},

@@ -1,7 +1,6 @@
 #pragma once
-// vorlith-render run as a program: its exit code and what it printed, in a
-// scratch folder of the test process's own (removed at exit), so that the
-// test programs of several build folders can run at the same time.
+// vorlith-render run as a program: its exit code and what it printed, in the
+// test program's scratch folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -15,31 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 struct ToolRun {
   int exitCode;
   std::string out;
   std::string err;
 };
-
-struct ScratchFolder {
-  std::string path;  // ends in '/'
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-inline const std::string& scratchFolder() {
-  static const ScratchFolder folder = [] {
-    std::string path = testing::TempDir() + "vorlith-render-XXXXXX";
-    if (::mkdtemp(path.data()) == nullptr) {
-      std::perror("cannot make a scratch folder");
-      std::abort();
-    }
-    return ScratchFolder{path + "/"};
-  }();
-  return folder.path;
-}
 
 inline std::string tempPath(const std::string& name) { return scratchFolder() + name; }
 

@@ -2,6 +2,7 @@
 // global color table, the loop extension and the cumulative-rounding delays.
 #include "media/gif_writer.h"
 #include "tests/media/decoded_media.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) { return testing::TempDir() + "vorlith-gif-test-" + name; }
+std::string tempPath(const std::string& name) { return scratchFolder() + name; }
 
 using Palette = std::array<uint32_t, 256>;
 

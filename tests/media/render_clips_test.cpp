@@ -57,14 +57,17 @@ Palette paletteOf(const std::string& args) {
   return palette;
 }
 
-// Frame f of a clip at `fps`, as a still: the last of f + 1 frames.
-std::string stillFrame(const std::string& args, uint32_t fps, uint32_t f) {
+// Frame f of a clip at `fps`, rendered apart: the last frame of a raw stream of
+// f + 1 frames.
+std::string stillFrame(const std::string& args, uint32_t fps, uint32_t f, uint32_t frameBytes) {
   const std::string raw = tempPath("still.raw");
   std::remove(raw.c_str());
   const ToolRun run =
       runTool(args + " --fps " + std::to_string(fps) + " --frames " + std::to_string(f + 1) + " --raw " + raw);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  return readFile(raw);
+  const std::string frames = readFile(raw);
+  EXPECT_EQ(frames.size(), size_t{f + 1} * frameBytes);
+  return frames.size() < frameBytes ? "" : frames.substr(frames.size() - frameBytes);
 }
 
 struct Clip {
@@ -91,8 +94,8 @@ TEST(RenderClipsTest, GifHoldsEveryFrameWithThePalette) {
   for (const Clip& c : gifClips) {
     SCOPED_TRACE(c.name);
     const std::string gifPath = tempPath("clip.gif");
-    const std::string last = tempPath("last.raw");
-    const ToolRun run = runTool(clipArgs(c, frames) + " --gif " + gifPath + " --raw " + last);
+    const std::string raw = tempPath("every.raw");
+    const ToolRun run = runTool(clipArgs(c, frames) + " --gif " + gifPath + " --raw " + raw);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -113,9 +116,13 @@ TEST(RenderClipsTest, GifHoldsEveryFrameWithThePalette) {
 
     const uint32_t pitch = rawPitch(c.width);
     std::vector<std::string> stills;
-    for (uint32_t f = 0; f < frames; ++f) stills.push_back(stillFrame(c.args, c.fps, f));
+    std::string everyStill;
+    for (uint32_t f = 0; f < frames; ++f) {
+      stills.push_back(stillFrame(c.args, c.fps, f, pitch * c.height));
+      everyStill += stills.back();
+    }
     ASSERT_NE(stills.front(), stills.back());  // the clip moves
-    EXPECT_TRUE(sameBytes(stills.back(), readFile(last), pitch));
+    EXPECT_TRUE(sameBytes(everyStill, readFile(raw), pitch));  // the raw stream beside the clip holds every frame
     long shown = 0;
     for (uint32_t f = 0; f < frames; ++f) {
       SCOPED_TRACE("frame " + std::to_string(f));
@@ -188,7 +195,7 @@ TEST(RenderClipsTest, VideoShowsEveryFrameAtItsRate) {
 
     const Palette palette = paletteOf(c.args);
     std::vector<std::string> stills;
-    for (uint32_t f = 0; f < frames; ++f) stills.push_back(stillFrame(c.args, c.fps, f));
+    for (uint32_t f = 0; f < frames; ++f) stills.push_back(stillFrame(c.args, c.fps, f, rawPitch(c.width) * c.height));
 
     std::string error;
     DecodedVideo video;

@@ -4,7 +4,9 @@
 // the palette colors of their indices.
 #include "media/video_writer.h"
 #include "tests/media/decoded_media.h"
+#include "tests/support/scratch_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,7 +23,7 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) { return testing::TempDir() + "vorlith-video-test-" + name; }
+std::string tempPath(const std::string& name) { return scratchFolder() + name; }
 
 using Palette = std::array<uint32_t, 256>;
 
@@ -158,6 +160,23 @@ TEST(VideoWriterTest, WritingPrintsNothing) {
   std::fclose(sink);
   EXPECT_TRUE(written) << error;
   EXPECT_EQ(readFile(captured), "");
+}
+
+// MP4 goes back to fill in sizes: a pipe is refused before a byte reaches it.
+TEST(VideoWriterTest, PipeIsRefused) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  std::FILE* out = ::fdopen(ends[1], "wb");
+  ASSERT_NE(out, nullptr);
+  VideoWriter w;
+  std::string error;
+  EXPECT_FALSE(openVideoWriter(w, out, 37, 21, 30, error));
+  EXPECT_NE(error.find("seek"), std::string::npos) << error;
+  EXPECT_EQ(w.format, nullptr);
+  std::fclose(out);
+  char byte;
+  EXPECT_EQ(::read(ends[0], &byte, 1), 0);  // the end of an empty pipe
+  ::close(ends[0]);
 }
 
 TEST(VideoWriterTest, AbandonLeavesNothingOpen) {

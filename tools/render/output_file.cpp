@@ -1,12 +1,18 @@
 #include "tools/render/output_file.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio_ext.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+const int endingSignals[4] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 namespace {
 
@@ -17,15 +23,15 @@ constexpr size_t MaxPathBytes = 4096;
 char openTemporaries[MaxOpenOutputs][MaxPathBytes];
 volatile sig_atomic_t openTemporaryUsed[MaxOpenOutputs];
 
-void remember(const std::string& temporary) {
-  if (temporary.size() >= MaxPathBytes) return;
+bool remember(const std::string& temporary) {
   for (int i = 0; i < MaxOpenOutputs; ++i) {
     if (openTemporaryUsed[i] == 0) {
       std::memcpy(openTemporaries[i], temporary.c_str(), temporary.size() + 1);
       openTemporaryUsed[i] = 1;
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void forget(const std::string& temporary) {
@@ -36,80 +42,160 @@ void forget(const std::string& temporary) {
 
 std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string baseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-}  // namespace
-
-bool openOutputFile(OutputFile& f, const std::string& path, std::string& error) {
-  f = OutputFile{};
-  f.path = path;
-  if (path == "-") {
-    f.stream = stdout;
-    return true;
+// The ending signals held back while a temporary file is made and remembered,
+// so that none is left that the handler does not know of.
+struct SignalsHeld {
+  sigset_t before;
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : endingSignals) sigaddset(&held, s);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
   }
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = "cannot write " + path + ": it is a folder";
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+};
+
+bool openTemporary(OutputFile& f, std::string& error) {
+  // A hidden name beside the final file: the rename then stays on one file
+  // system. Cut short so that a name at the file system's limit still leaves room.
+  std::string temporary = folderOf(f.path) + "/." + baseName(f.path).substr(0, 200) + ".partial-XXXXXX";
+  if (temporary.size() >= MaxPathBytes) {
+    error = "cannot write " + f.name + ": " + std::strerror(ENAMETOOLONG);
     return false;
   }
-  // A hidden name beside the final one: the rename then stays on one file system.
-  // Cut short so that a name at the file system's limit still leaves room.
-  std::string temporary = folderOf(path) + "/." + baseName(path).substr(0, 200) + ".partial-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
+  int fd = -1;
+  {
+    const SignalsHeld held;
+    fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+      error = "cannot write " + f.name + ": " + std::strerror(errno);
+      return false;
+    }
+    if (!remember(temporary)) {
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      error = "cannot write " + f.name + ": too many outputs";
+      return false;
+    }
   }
+  f.temporary = temporary;
   // mkstemp makes the file private; the finished file gets the usual mode.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   f.stream = ::fdopen(fd, "wb");
   if (f.stream == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + f.name + ": " + std::strerror(errno);
     ::close(fd);
-    ::unlink(temporary.c_str());
+    discardOutputFile(f);
     return false;
   }
-  f.temporary = temporary;
-  remember(temporary);
+  f.ownsStream = true;
   return true;
 }
 
-bool commitOutputFile(OutputFile& f, std::string& error) {
-  if (f.temporary.empty()) {
-    const bool ok = f.stream != nullptr && std::fflush(f.stream) == 0 && std::ferror(f.stream) == 0;
-    if (!ok) error = "cannot write " + f.path + " to standard output";
-    f.stream = nullptr;
-    return ok;
+// A socket file takes no open(); a reader listening on it gets a connection.
+int connectToSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
   }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int code = errno;
+    ::close(fd);
+    errno = code;
+    return -1;
+  }
+  return fd;
+}
+
+bool openInPlace(OutputFile& f, const OutputTarget& t, std::string& error) {
+  const int fd = t.type == S_IFSOCK ? connectToSocket(t.path)
+                                    : ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = "cannot write " + f.name + ": " + std::strerror(errno);
+    return false;
+  }
+  f.stream = ::fdopen(fd, "wb");
+  if (f.stream == nullptr) {
+    error = "cannot write " + f.name + ": " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  f.ownsStream = true;
+  return true;
+}
+
+}  // namespace
+
+bool openOutputFile(OutputFile& f, const OutputTarget& target, std::string& error) {
+  f = OutputFile{};
+  f.name = target.name;
+  f.path = target.path;
+  switch (target.kind) {
+    case TargetKind::StandardOutput: f.stream = stdout; return true;
+    case TargetKind::InPlace: return openInPlace(f, target, error);
+    case TargetKind::Replaced: return openTemporary(f, error);
+  }
+  return false;
+}
+
+std::string cannotWrite(const OutputFile& f) {
+  return f.name == "-" ? "cannot write to standard output" : "cannot write " + f.name;
+}
+
+std::string outputFailure(const OutputFile& f, int code) {
+  return cannotWrite(f) + ": " + std::strerror(code != 0 ? code : EIO);
+}
+
+bool writeOutputBytes(OutputFile& f, const void* bytes, size_t size, std::string& error) {
+  errno = 0;
+  if (std::fwrite(bytes, 1, size, f.stream) == size) return true;
+  error = outputFailure(f, errno);
+  return false;
+}
+
+bool commitOutputFile(OutputFile& f, std::string& error) {
   bool ok = true;
   if (f.stream != nullptr) {
-    ok = std::ferror(f.stream) == 0;
-    ok = std::fclose(f.stream) == 0 && ok;
+    errno = 0;
+    ok = std::fflush(f.stream) == 0 && std::ferror(f.stream) == 0;
+    if (!ok) error = outputFailure(f, errno);
+    if (f.ownsStream) {
+      errno = 0;
+      if (std::fclose(f.stream) != 0 && ok) {
+        error = outputFailure(f, errno);
+        ok = false;
+      }
+    }
     f.stream = nullptr;
   }
-  if (!ok) {
-    error = "cannot write " + f.path + ": " + std::strerror(errno != 0 ? errno : EIO);
-  } else if (::rename(f.temporary.c_str(), f.path.c_str()) != 0) {
-    error = "cannot write " + f.path + ": " + std::strerror(errno);
+  if (ok && !f.temporary.empty() && ::rename(f.temporary.c_str(), f.path.c_str()) != 0) {
+    error = outputFailure(f, errno);
     ok = false;
   }
-  if (!ok) ::unlink(f.temporary.c_str());
-  forget(f.temporary);
+  if (!ok && !f.temporary.empty()) ::unlink(f.temporary.c_str());
+  if (!f.temporary.empty()) forget(f.temporary);
   f.temporary.clear();
   return ok;
 }
 
 void discardOutputFile(OutputFile& f) {
-  if (f.stream != nullptr && !f.temporary.empty()) std::fclose(f.stream);
+  if (f.stream != nullptr) {
+    // What is still buffered stays out of a pipe or a device: the run failed.
+    __fpurge(f.stream);
+    if (f.ownsStream) std::fclose(f.stream);
+  }
   f.stream = nullptr;
   if (!f.temporary.empty()) {
     ::unlink(f.temporary.c_str());

@@ -1,27 +1,48 @@
 #pragma once
-// An output of the tool, written under a temporary name in the same folder and
-// renamed to its own name only when it is complete, so a failure or an
-// interruption never leaves a partial file where the user asked for one.
-// "-" is standard output, written directly.
+// An output of the tool, open for writing as its target says (output_target.h):
+// a regular file or a new name under a temporary name in the folder of the
+// file the name leads to, renamed onto that file only when it is complete, so
+// a failure or an interruption never leaves a partial file where the user
+// asked for one; standard output, a device, a named pipe or a socket directly.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "tools/render/output_target.h"
+
 struct OutputFile {
-  std::string path;       // the name the user gave
-  std::string temporary;  // empty for standard output
+  std::string name;       // as the user gave it, for messages
+  std::string path;       // the file the bytes end up in
+  std::string temporary;  // empty when written in place
+  bool ownsStream = false;
   std::FILE* stream = nullptr;
 };
 
-// Creates the temporary file; false with a one-line reason in `error`.
-bool openOutputFile(OutputFile& f, const std::string& path, std::string& error);
+// Creates the temporary file or opens the target in place (a named pipe waits
+// for its reader here); false with a one-line reason in `error`.
+bool openOutputFile(OutputFile& f, const OutputTarget& target, std::string& error);
 
-// Closes the stream, if the caller has not, and renames the file into place;
-// false (and nothing left behind) when a write or the rename failed.
+// Writes all the bytes; false with "cannot write NAME: cause" in `error`.
+bool writeOutputBytes(OutputFile& f, const void* bytes, size_t size, std::string& error);
+
+// Flushes and closes the stream and renames the temporary file into place;
+// false (and no temporary file left) when a write or the rename failed.
 bool commitOutputFile(OutputFile& f, std::string& error);
 
-// Closes and removes the temporary file; safe on a file never opened.
+// Closes the stream and removes the temporary file; safe on a file never opened.
 void discardOutputFile(OutputFile& f);
+
+// The start of a message about the output: "cannot write NAME", or "cannot
+// write to standard output".
+std::string cannotWrite(const OutputFile& f);
+
+// A failure of the stream as one line, with the cause `code` (an errno value;
+// 0 where the failed call set none).
+std::string outputFailure(const OutputFile& f, int code);
 
 // Removes every temporary file still open; for an interrupted run, from a
 // signal handler (only async-signal-safe calls).
 void discardOpenOutputsOnSignal();
+
+// The signals that end a run: the handler runs discardOpenOutputsOnSignal.
+extern const int endingSignals[4];

@@ -1,6 +1,9 @@
 // vorlith-render: sets its settings record (from the options or from a
 // snapshot file), sets up the view as the saver does, renders on a pool of threads, and
 // writes the frames as raw bytes, pictures, clips or a palette listing.
+#include <signal.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,18 +16,16 @@
 #include "gradient/gradient.h"
 #include "core/saver_settings.h"
 #include "tools/render/output_file.h"
-#include "media/png_writer.h"
 #include "tools/render/progress.h"
 #include "tools/render/render_inputs.h"
 #include "tools/render/render_options.h"
-#include "media/gif_writer.h"
-#include "media/video_writer.h"
+#include "tools/render/render_outputs.h"
 
 namespace {
 
 constexpr int ExitWriteFailed = 1;
 constexpr int ExitBadInput = 2;
-// A still frame is rendered a band of rows at a time into about this much memory.
+// Frames that no clip takes are rendered a band of rows at a time into about this much memory.
 constexpr size_t BandBytes = size_t{16} << 20;
 
 int fail(int code, const std::string& message) {
@@ -32,14 +33,26 @@ int fail(int code, const std::string& message) {
   return code;
 }
 
-// An interrupted run leaves no partial file behind.
-extern "C" void onTerminatingSignal(int signal) {
+// An interrupted run leaves no partial file behind, then ends as the signal
+// asks (the handler is reset on entry).
+extern "C" void onEndingSignal(int signal) {
   discardOpenOutputsOnSignal();
-  std::_Exit(128 + signal);
+  ::raise(signal);
 }
 
-void catchTerminatingSignals() {
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, onTerminatingSignal);
+void catchEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = onEndingSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int s : endingSignals) {
+    // One ignored by whoever started the run (nohup) stays ignored.
+    struct sigaction before {};
+    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &action, nullptr);
+  }
+  // Past a file size limit a write then fails, and the run cleans up as for any failed write.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Entries 0..it from the gradient, the rest black.
@@ -49,107 +62,15 @@ void buildPalette(uint32_t* palette) {
 }
 
 bool printPalette(const uint32_t* palette) {
+  errno = 0;
   for (uint32_t i = 0; i <= settings.it; ++i) std::printf("0x%06X\n", palette[i]);
   return std::fflush(stdout) == 0;
 }
 
-// Every file the run writes, each under its temporary name until the end.
-struct Outputs {
-  OutputFile raw, png, gif, video;
-  PngWriter pngWriter;
-  GifWriter gifWriter;
-  VideoWriter videoWriter;
-  bool pngOpen = false, gifOpen = false, videoOpen = false;
-};
-
-void discardAll(Outputs& out) {
-  if (out.pngOpen) closePngWriter(out.pngWriter);
-  if (out.gifOpen) abandonGifWriter(out.gifWriter);
-  if (out.videoOpen) abandonVideoWriter(out.videoWriter);
-  out.pngOpen = out.gifOpen = out.videoOpen = false;
-  for (OutputFile* f : {&out.raw, &out.png, &out.gif, &out.video}) discardOutputFile(*f);
-}
-
-bool openAll(const RenderOptions& o, const uint32_t* palette, Outputs& out, std::string& error) {
-  if (!o.rawFile.empty() && !openOutputFile(out.raw, o.rawFile, error)) return false;
-  if (!o.pngFile.empty()) {
-    if (!openOutputFile(out.png, o.pngFile, error)) return false;
-    out.pngOpen = openPngWriter(out.pngWriter, out.png.stream, o.width, o.height, palette);
-    if (!out.pngOpen) {
-      error = "cannot start the picture " + o.pngFile;
-      return false;
-    }
-  }
-  const uint32_t fps = framesPerSecond(o);
-  if (!o.gifFile.empty()) {
-    // The writers open the file by name themselves: the temporary one.
-    if (!openOutputFile(out.gif, o.gifFile, error)) return false;
-    std::fclose(out.gif.stream);
-    out.gif.stream = nullptr;
-    out.gifOpen = openGifWriter(out.gifWriter, out.gif.temporary, o.width, o.height, palette, fps, error);
-    if (!out.gifOpen) {
-      error = "cannot write " + o.gifFile + ": " + error;
-      return false;
-    }
-  }
-  if (!o.videoFile.empty()) {
-    if (!openOutputFile(out.video, o.videoFile, error)) return false;
-    std::fclose(out.video.stream);
-    out.video.stream = nullptr;
-    out.videoOpen = openVideoWriter(out.videoWriter, out.video.temporary, o.width, o.height, fps, error);
-    if (!out.videoOpen) {
-      error = "cannot write " + o.videoFile + ": " + error;
-      return false;
-    }
-  }
-  return true;
-}
-
-// Rows of the last frame, in order, to the raw file and the picture.
-bool writeStillRows(Outputs& out, const uint8_t* rows, uint32_t pitch, uint32_t count, std::string& error) {
-  const size_t bytes = static_cast<size_t>(pitch) * count;
-  if (out.raw.stream != nullptr && std::fwrite(rows, 1, bytes, out.raw.stream) != bytes) {
-    error = "cannot write " + out.raw.path;
-    return false;
-  }
-  if (out.pngOpen && !writePngRows(out.pngWriter, rows, pitch, count)) {
-    error = "cannot write " + out.png.path;
-    return false;
-  }
-  return true;
-}
-
-bool commitAll(Outputs& out, std::string& error) {
-  if (out.pngOpen) {
-    out.pngOpen = false;
-    if (!closePngWriter(out.pngWriter)) {
-      error = "cannot write " + out.png.path;
-      return false;
-    }
-  }
-  if (out.gifOpen) {
-    out.gifOpen = false;
-    if (!closeGifWriter(out.gifWriter, error)) {
-      error = "cannot write " + out.gif.path + ": " + error;
-      return false;
-    }
-  }
-  if (out.videoOpen) {
-    out.videoOpen = false;
-    if (!closeVideoWriter(out.videoWriter, error)) {
-      error = "cannot write " + out.video.path + ": " + error;
-      return false;
-    }
-  }
-  for (OutputFile* f : {&out.raw, &out.png, &out.gif, &out.video}) {
-    if (!f->path.empty() && !commitOutputFile(*f, error)) return false;
-  }
-  return true;
-}
-
-// Every frame, whole, into the clips; the last one also to the still outputs.
-bool renderClip(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, RenderPool& pool,
-                const uint32_t* palette, Outputs& out, std::string& error) {
+// Every frame, whole, into the clips and the raw and RGB outputs; the last one
+// also to the picture.
+bool renderClip(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, RenderPool& pool, Outputs& out,
+                std::string& error) {
   const uint32_t pitch = (o.width + 3) / 4 * 4;
   std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * o.height);
   Progress progress;
@@ -157,38 +78,44 @@ bool renderClip(const RenderOptions& o, const RenderInputs& in, const EngineStat
   for (uint32_t f = 0; f < o.frames; ++f) {
     const JuliaParameter c = frameParameter(o, in, engine, f);
     renderFramePooled(pool, engine, pixels.data(), pitch, c.re, c.im);
-    if (out.gifOpen && !writeGifFrame(out.gifWriter, pixels.data(), pitch, error)) {
-      error = "cannot write " + out.gif.path + ": " + error;
-      return false;
-    }
-    if (out.videoOpen && !writeVideoFrame(out.videoWriter, pixels.data(), pitch, palette, error)) {
-      error = "cannot write " + out.video.path + ": " + error;
+    if (!writeClipFrame(out, pixels.data(), pitch, error) ||
+        !writeFrameRows(out, pixels.data(), pitch, o.height, f + 1 == o.frames, error)) {
       return false;
     }
     advanceProgress(progress, f + 1);
   }
   endProgress(progress);
-  return writeStillRows(out, pixels.data(), pitch, o.height, error);
+  return true;
 }
 
-// The last frame alone (no frame depends on another), a band of rows at a
-// time, so a frame of any size takes bounded memory.
-bool renderStill(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, RenderPool& pool,
-                 Outputs& out, std::string& error) {
+// Every frame for the raw and RGB outputs, else the last alone (no frame
+// depends on another), a band of rows at a time, so a frame of any size takes
+// bounded memory.
+bool renderInBands(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, RenderPool& pool, Outputs& out,
+                   std::string& error) {
   const uint32_t pitch = (o.width + 3) / 4 * 4;
   size_t band = BandBytes / pitch;
   if (band >= o.height) band = o.height;
   band = band < 2 ? 2 : band & ~size_t{1};
   const uint32_t bandRows = static_cast<uint32_t>(band);
   std::vector<uint8_t> rows(static_cast<size_t>(pitch) * (bandRows + 1));
-  const JuliaParameter c = frameParameter(o, in, engine, o.frames - 1);
+  const uint32_t firstFrame = takesEveryFrame(out) ? 0 : o.frames - 1;
+  const bool byFrame = o.frames - firstFrame > 1;
   Progress progress;
-  startProgress(progress, o.quiet || bandRows >= o.height, "rows", o.height);
-  for (uint32_t first = 0; first < o.height; first += bandRows) {
-    renderRowsPooled(pool, engine, rows.data(), pitch, c.re, c.im, first, frameBandRows(o.height, first, bandRows));
-    const uint32_t keep = o.height - first < bandRows ? o.height - first : bandRows;
-    if (!writeStillRows(out, rows.data(), pitch, keep, error)) return false;
-    advanceProgress(progress, first + keep);
+  if (byFrame) {
+    startProgress(progress, o.quiet, "frames", o.frames - firstFrame);
+  } else {
+    startProgress(progress, o.quiet || bandRows >= o.height, "rows", o.height);
+  }
+  for (uint32_t f = firstFrame; f < o.frames; ++f) {
+    const JuliaParameter c = frameParameter(o, in, engine, f);
+    for (uint32_t first = 0; first < o.height; first += bandRows) {
+      renderRowsPooled(pool, engine, rows.data(), pitch, c.re, c.im, first, frameBandRows(o.height, first, bandRows));
+      const uint32_t keep = o.height - first < bandRows ? o.height - first : bandRows;
+      if (!writeFrameRows(out, rows.data(), pitch, keep, f + 1 == o.frames, error)) return false;
+      if (!byFrame) advanceProgress(progress, first + keep);
+    }
+    if (byFrame) advanceProgress(progress, f - firstFrame + 1);
   }
   endProgress(progress);
   return true;
@@ -219,32 +146,36 @@ int main(int argc, char** argv) {
   uint32_t palette[256];
   buildPalette(palette);
 
+  catchEndingSignals();
+  Outputs out;
+  if (!openOutputs(o, palette, out, error)) {
+    discardOutputs(out);
+    return fail(ExitBadInput, error);
+  }
+  // After the temporary files: they are made while this is the only thread,
+  // with the ending signals held back, so the handler knows every one.
   RenderPool* pool = createRenderPool(threadCount(o));
   if (pool == nullptr) pool = createRenderPool(1);
-  if (pool == nullptr) return fail(ExitWriteFailed, "out of memory");
+  if (pool == nullptr) {
+    discardOutputs(out);
+    return fail(ExitWriteFailed, "out of memory");
+  }
 
-  catchTerminatingSignals();
-  Outputs out;
   int code = 0;
-  if (!openAll(o, palette, out, error)) {
-    code = ExitBadInput;
-  } else {
-    const bool clip = out.gifOpen || out.videoOpen;
-    bool ok = true;
-    if (clip) {
-      ok = renderClip(o, in, engine, *pool, palette, out, error);
-    } else if (!out.raw.path.empty() || out.pngOpen) {
-      ok = renderStill(o, in, engine, *pool, out, error);
-    }
-    if (!ok || !commitAll(out, error)) {
-      code = ExitWriteFailed;
-    } else if (o.palette && !printPalette(palette)) {
-      error = "cannot write the palette";
-      code = ExitWriteFailed;
-    }
+  bool ok = true;
+  if (takesWholeFrames(out)) {
+    ok = renderClip(o, in, engine, *pool, out, error);
+  } else if (takesEveryFrame(out) || out.pngOpen) {
+    ok = renderInBands(o, in, engine, *pool, out, error);
+  }
+  if (!ok || !commitOutputs(out, error)) {
+    code = ExitWriteFailed;
+  } else if (o.palette && !printPalette(palette)) {
+    error = "cannot write the palette: " + std::string(std::strerror(errno != 0 ? errno : EIO));
+    code = ExitWriteFailed;
   }
   if (code != 0) {
-    discardAll(out);
+    discardOutputs(out);
     fail(code, error);
   }
   destroyRenderPool(pool);

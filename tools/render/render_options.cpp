@@ -6,7 +6,8 @@
 #include <cstring>
 
 const char* const renderUsage =
-    "usage: vorlith-render [options] (--raw FILE | --png FILE | --gif FILE | --video FILE | --palette)...\n"
+    "usage: vorlith-render [options] (--raw FILE | --rgb FILE | --png FILE | --gif FILE | --video FILE |\n"
+    "                                 --palette)...\n"
     "Renders frames of the Vorlith engine the way the saver does.\n"
     "\n"
     "  --model M        fractal model 0..7 (default 3)\n"
@@ -16,8 +17,8 @@ const char* const renderUsage =
     "  --c RE,IM        the Julia parameter, rounded to f32; without it c follows\n"
     "                   the animation path with the default speeds and amplitudes\n"
     "  --seed S         start time of the path in ms, seeds its phases (default 0)\n"
-    "  --frames N       frames to render, frame f at T = f*1000/F ms; --gif and\n"
-    "                   --video hold them all, the other outputs the last (default 1)\n"
+    "  --frames N       frames to render, frame f at T = f*1000/F ms; --raw, --rgb,\n"
+    "                   --gif and --video hold them all, --png the last (default 1)\n"
     "  --fps F          frames per second F, 1..1000 (default 30 with --gif or\n"
     "                   --video, else 60)\n"
     "  --snapshot FILE  the frame of a snapshot file (scrN.kwv, saved with F12): its\n"
@@ -33,8 +34,12 @@ const char* const renderUsage =
     "                   size, stretched as the classic full-screen sizes show it)\n"
     "                   (default fit)\n"
     "  --gradient FILE  a 2060-byte gradient record (default: black to white)\n"
-    "  --raw FILE       H rows of P bytes, P = W rounded up to 4, row 0 first\n"
-    "  --png FILE       the frame through the palette (8-bit palette PNG)\n"
+    "  --raw FILE       every frame, one after another: H rows of P bytes of palette\n"
+    "                   indices, P = W rounded up to 4, row 0 first\n"
+    "  --rgb FILE       every frame, one after another, through the palette: H rows\n"
+    "                   of W*3 bytes (red, green, blue), no padding, row 0 first;\n"
+    "                   what an encoder reads as rawvideo, pixel format rgb24\n"
+    "  --png FILE       the last frame through the palette (8-bit palette PNG)\n"
     "  --gif FILE       every frame, an animated GIF that loops forever; the\n"
     "                   palette is its color table\n"
     "  --video FILE     every frame, H.264 in MP4 (yuv420p); an odd width or\n"
@@ -42,7 +47,11 @@ const char* const renderUsage =
     "  --palette        prints the it+1 palette entries as 0xRRGGBB, one a line\n"
     "  --quiet          no progress bar (it shows only when stderr is a terminal)\n"
     "  --help           this text\n"
-    "FILE '-' is standard output (--raw, --png). Files are written whole or not at all.\n";
+    "FILE '-' is standard output. A device, a named pipe or a socket is written in\n"
+    "place (--video needs a file it can seek in: no pipe, no '-'). A regular file\n"
+    "is written under a temporary name beside it (beside the file a symlink leads\n"
+    "to) and renamed onto it when complete, so it is written whole or not at all.\n"
+    "Two outputs cannot name the same file.\n";
 
 namespace {
 
@@ -117,7 +126,7 @@ const char* expectedValue(const std::string& name) {
   if (name == "--threads") return "1..1024";
   if (name == "--kernel") return "auto, pair or scalar";
   if (name == "--view") return "fit or classic";
-  if (name == "--gif" || name == "--video") return "a file name; these cannot go to standard output";
+  if (name == "--video") return "a file name; an MP4 file cannot go to standard output";
   return "a file name";
 }
 
@@ -156,12 +165,15 @@ bool applyOption(const std::string& name, const char* value, RenderOptions& o, s
   } else if (name == "--raw") {
     o.rawFile = value;
     ok = !o.rawFile.empty();
+  } else if (name == "--rgb") {
+    o.rgbFile = value;
+    ok = !o.rgbFile.empty();
   } else if (name == "--png") {
     o.pngFile = value;
     ok = !o.pngFile.empty();
   } else if (name == "--gif") {
     o.gifFile = value;
-    ok = !o.gifFile.empty() && o.gifFile != "-";
+    ok = !o.gifFile.empty();
   } else if (name == "--video") {
     o.videoFile = value;
     ok = !o.videoFile.empty() && o.videoFile != "-";
@@ -176,8 +188,8 @@ bool applyOption(const std::string& name, const char* value, RenderOptions& o, s
 bool takesValue(const std::string& name) {
   static const char* const names[] = {"--model",  "--it",       "--zoom", "--size",  "--c",
                                       "--seed",   "--frames",   "--fps",  "--threads", "--kernel", "--view",
-                                      "--gradient", "--snapshot", "--raw", "--png",   "--gif",
-                                      "--video"};
+                                      "--gradient", "--snapshot", "--raw", "--rgb",   "--png",
+                                      "--gif",    "--video"};
   for (const char* n : names) {
     if (name == n) return true;
   }
@@ -229,17 +241,19 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& er
     if (name == "--size") o.sizeGiven = true;
   }
   if (o.help) return true;
-  if (o.rawFile.empty() && o.pngFile.empty() && o.gifFile.empty() && o.videoFile.empty() && !o.palette) {
-    error = "nothing to write: give --raw, --png, --gif, --video or --palette";
+  if (o.rawFile.empty() && o.rgbFile.empty() && o.pngFile.empty() && o.gifFile.empty() && o.videoFile.empty() &&
+      !o.palette) {
+    error = "nothing to write: give --raw, --rgb, --png, --gif, --video or --palette";
     return false;
   }
   if (!o.snapshotFile.empty() && !setByHand.empty()) {
     error = setByHand + " cannot be combined with --snapshot, which sets c, the model, the limit and the view";
     return false;
   }
-  const int toStdout = (o.rawFile == "-") + (o.pngFile == "-") + (o.palette ? 1 : 0);
+  const int toStdout =
+      (o.rawFile == "-") + (o.rgbFile == "-") + (o.pngFile == "-") + (o.gifFile == "-") + (o.palette ? 1 : 0);
   if (toStdout > 1) {
-    error = "only one of --raw -, --png - and --palette can use standard output";
+    error = "only one of --raw -, --rgb -, --png -, --gif - and --palette can use standard output";
     return false;
   }
   return true;

@@ -25,6 +25,7 @@ struct RenderOptions {
   std::string gradientFile;  // empty: the default gradient (or the snapshot's)
   std::string snapshotFile;  // empty: the frame comes from the options
   std::string rawFile;       // empty: not written; "-": stdout
+  std::string rgbFile;
   std::string pngFile;
   std::string gifFile;
   std::string videoFile;

@@ -1,0 +1,182 @@
+#include "tools/render/render_outputs.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+namespace {
+
+struct NamedOutput {
+  const char* option;
+  const std::string* name;
+  OutputFile* file;
+  OutputTarget target;
+};
+
+std::vector<NamedOutput> namedOutputs(const RenderOptions& o, Outputs& out) {
+  const NamedOutput all[] = {{"--raw", &o.rawFile, &out.raw, {}},
+                             {"--rgb", &o.rgbFile, &out.rgb, {}},
+                             {"--png", &o.pngFile, &out.png, {}},
+                             {"--gif", &o.gifFile, &out.gif, {}},
+                             {"--video", &o.videoFile, &out.video, {}}};
+  std::vector<NamedOutput> given;
+  for (const NamedOutput& n : all) {
+    if (!n.name->empty()) given.push_back(n);
+  }
+  return given;
+}
+
+// Two outputs on one file would leave one of them, or a mix of both. The
+// palette listing goes to standard output, which may be a file an output names.
+bool refuseSharedFiles(const std::vector<NamedOutput>& outputs, const RenderOptions& o, std::string& error) {
+  std::vector<std::pair<std::string, OutputTarget>> files;
+  for (const NamedOutput& n : outputs) files.emplace_back(std::string(n.option) + " " + *n.name, n.target);
+  OutputTarget standardOutput;
+  std::string ignored;  // closed: the listing fails when it is printed
+  if (o.palette && findOutputTarget("-", standardOutput, ignored)) files.emplace_back("--palette", standardOutput);
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t j = i + 1; j < files.size(); ++j) {
+      if (sameOutputFile(files[i].second, files[j].second)) {
+        error = files[i].first + " and " + files[j].first + " are the same file";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void toRgb(const uint8_t* indices, uint32_t width, const uint32_t* palette, uint8_t* rgb) {
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint32_t color = palette[indices[x]];
+    rgb[3 * x] = static_cast<uint8_t>(color >> 16);
+    rgb[3 * x + 1] = static_cast<uint8_t>(color >> 8);
+    rgb[3 * x + 2] = static_cast<uint8_t>(color);
+  }
+}
+
+bool startWriters(const RenderOptions& o, Outputs& out, std::string& error) {
+  if (out.png.stream != nullptr) {
+    out.pngOpen = openPngWriter(out.pngWriter, out.png.stream, o.width, o.height, out.palette);
+    if (!out.pngOpen) {
+      error = cannotWrite(out.png) + ": " + out.pngWriter.failure;
+      return false;
+    }
+  }
+  const uint32_t fps = framesPerSecond(o);
+  if (out.gif.stream != nullptr) {
+    out.gifOpen = openGifWriter(out.gifWriter, out.gif.stream, o.width, o.height, out.palette, fps, error);
+    if (!out.gifOpen) {
+      error = cannotWrite(out.gif) + ": " + error;
+      return false;
+    }
+  }
+  if (out.video.stream != nullptr) {
+    out.videoOpen = openVideoWriter(out.videoWriter, out.video.stream, o.width, o.height, fps, error);
+    if (!out.videoOpen) {
+      error = cannotWrite(out.video) + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool openOutputs(const RenderOptions& o, const uint32_t* palette, Outputs& out, std::string& error) {
+  out.palette = palette;
+  out.width = o.width;
+  std::vector<NamedOutput> outputs = namedOutputs(o, out);
+  for (NamedOutput& n : outputs) {
+    if (!findOutputTarget(*n.name, n.target, error)) return false;
+  }
+  if (!refuseSharedFiles(outputs, o, error)) return false;
+  // MP4 goes back to fill in sizes; a pipe is refused before it is opened, so its reader sees no writer.
+  for (const NamedOutput& n : outputs) {
+    const bool stream = n.target.type == S_IFIFO || n.target.type == S_IFSOCK;
+    if (n.file == &out.video && n.target.kind == TargetKind::InPlace && stream) {
+      error = "cannot write " + *n.name + ": an MP4 file needs an output it can seek in, not a pipe";
+      return false;
+    }
+  }
+  for (const bool replaced : {true, false}) {
+    for (const NamedOutput& n : outputs) {
+      if ((n.target.kind == TargetKind::Replaced) == replaced && !openOutputFile(*n.file, n.target, error)) {
+        return false;
+      }
+    }
+  }
+  if (!out.rgb.name.empty()) out.rgbRow.resize(static_cast<size_t>(o.width) * 3);
+  return startWriters(o, out, error);
+}
+
+bool takesEveryFrame(const Outputs& out) {
+  return out.raw.stream != nullptr || out.rgb.stream != nullptr || takesWholeFrames(out);
+}
+
+bool takesWholeFrames(const Outputs& out) { return out.gifOpen || out.videoOpen; }
+
+bool writeFrameRows(Outputs& out, const uint8_t* rows, uint32_t pitch, uint32_t count, bool lastFrame,
+                    std::string& error) {
+  if (out.raw.stream != nullptr && !writeOutputBytes(out.raw, rows, static_cast<size_t>(pitch) * count, error)) {
+    return false;
+  }
+  if (out.rgb.stream != nullptr) {
+    for (uint32_t r = 0; r < count; ++r) {
+      toRgb(rows + static_cast<size_t>(r) * pitch, out.width, out.palette, out.rgbRow.data());
+      if (!writeOutputBytes(out.rgb, out.rgbRow.data(), out.rgbRow.size(), error)) return false;
+    }
+  }
+  if (lastFrame && out.pngOpen && !writePngRows(out.pngWriter, rows, pitch, count)) {
+    error = cannotWrite(out.png) + ": " + out.pngWriter.failure;
+    return false;
+  }
+  return true;
+}
+
+bool writeClipFrame(Outputs& out, const uint8_t* pixels, uint32_t pitch, std::string& error) {
+  if (out.gifOpen && !writeGifFrame(out.gifWriter, pixels, pitch, error)) {
+    error = cannotWrite(out.gif) + ": " + error;
+    return false;
+  }
+  if (out.videoOpen && !writeVideoFrame(out.videoWriter, pixels, pitch, out.palette, error)) {
+    error = cannotWrite(out.video) + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool commitOutputs(Outputs& out, std::string& error) {
+  if (out.pngOpen) {
+    out.pngOpen = false;
+    if (!closePngWriter(out.pngWriter)) {
+      error = cannotWrite(out.png) + ": " + out.pngWriter.failure;
+      return false;
+    }
+  }
+  if (out.gifOpen) {
+    out.gifOpen = false;
+    if (!closeGifWriter(out.gifWriter, error)) {
+      error = cannotWrite(out.gif) + ": " + error;
+      return false;
+    }
+  }
+  if (out.videoOpen) {
+    out.videoOpen = false;
+    if (!closeVideoWriter(out.videoWriter, error)) {
+      error = cannotWrite(out.video) + ": " + error;
+      return false;
+    }
+  }
+  for (OutputFile* f : {&out.raw, &out.rgb, &out.png, &out.gif, &out.video}) {
+    if (f->stream != nullptr && !commitOutputFile(*f, error)) return false;
+  }
+  return true;
+}
+
+void discardOutputs(Outputs& out) {
+  if (out.pngOpen) closePngWriter(out.pngWriter);
+  if (out.gifOpen) abandonGifWriter(out.gifWriter);
+  if (out.videoOpen) abandonVideoWriter(out.videoWriter);
+  out.pngOpen = out.gifOpen = out.videoOpen = false;
+  for (OutputFile* f : {&out.raw, &out.rgb, &out.png, &out.gif, &out.video}) discardOutputFile(*f);
+}
