@@ -103,7 +103,7 @@ TEST(OptionsTest, BadInputIsNamed) {
       {{"--delay", "1e4"}, "bad value for --delay: '1e4' (expected 0..1000000)"},
       {{"--window-id", "window"}, "bad value for --window-id: 'window' (expected a window id, decimal or 0x-hex)"},
       {{"-window-id", "0"}, "bad value for -window-id: '0' (expected a window id, decimal or 0x-hex)"},
-      {{"--gradient", ""}, "bad value for --gradient: '' (expected a file name)"},
+      {{"--gradient", ""}, "bad value for --gradient: '' (expected a gradient name or a file name)"},
       {{"--model"}, "--model needs a value"},
       {{"-window-id"}, "-window-id needs a value"},
       {{"--root=1"}, "--root takes no value"},

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/render/gradient_run.h"
+
 const char* const renderUsage =
     "usage: vorlith-render [options] (--raw FILE | --png FILE | --gif FILE | --video FILE | --palette)...\n"
     "Renders frames of the Vorlith engine the way the saver does.\n"
@@ -32,7 +34,9 @@ const char* const renderUsage =
     "                   along the longer side) or classic (the 4:3 region at any\n"
     "                   size, stretched as the classic full-screen sizes show it)\n"
     "                   (default fit)\n"
-    "  --gradient FILE  a 2060-byte gradient record (default: black to white)\n"
+    "  --gradient G     a built-in gradient by name (--list-gradients) or a\n"
+    "                   gradient file, text or a 2060-byte record (default: black\n"
+    "                   to white)\n"
     "  --raw FILE       H rows of P bytes, P = W rounded up to 4, row 0 first\n"
     "  --png FILE       the frame through the palette (8-bit palette PNG)\n"
     "  --gif FILE       every frame, an animated GIF that loops forever; the\n"
@@ -40,6 +44,12 @@ const char* const renderUsage =
     "  --video FILE     every frame, H.264 in MP4 (yuv420p); an odd width or\n"
     "                   height is padded by one, repeating the last column or row\n"
     "  --palette        prints the it+1 palette entries as 0xRRGGBB, one a line\n"
+    "  --list-gradients prints the names of the built-in gradients, one a line\n"
+    "  --write-gradient FILE\n"
+    "                   instead of rendering, writes the gradient (of --gradient,\n"
+    "                   else of --snapshot, else the default) as text\n"
+    "  --write-gradient-record FILE\n"
+    "                   the same as a 2060-byte record\n"
     "  --quiet          no progress bar (it shows only when stderr is a terminal)\n"
     "  --help           this text\n"
     "FILE '-' is standard output (--raw, --png). Files are written whole or not at all.\n";
@@ -168,6 +178,9 @@ bool applyOption(const std::string& name, const char* value, RenderOptions& o, s
   } else if (name == "--snapshot") {
     o.snapshotFile = value;
     ok = !o.snapshotFile.empty();
+  } else if (name == "--write-gradient" || name == "--write-gradient-record") {
+    (name == "--write-gradient" ? o.gradientTextOut : o.gradientRecordOut) = value;
+    ok = value[0] != '\0';
   }
   if (!ok) error = "bad value for " + name + ": '" + value + "' (expected " + expectedValue(name) + ")";
   return ok;
@@ -181,7 +194,7 @@ bool takesValue(const std::string& name) {
   for (const char* n : names) {
     if (name == n) return true;
   }
-  return false;
+  return name == "--write-gradient" || name == "--write-gradient-record";
 }
 
 }  // namespace
@@ -203,12 +216,15 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& er
       name.resize(equals);
       value = inlineValue.c_str();
     }
-    if (name == "--help" || name == "--palette" || name == "--quiet") {
+    if (name == "--help" || name == "--palette" || name == "--quiet" || name == "--list-gradients") {
       if (value != nullptr) {
         error = name + " takes no value";
         return false;
       }
-      (name == "--help" ? o.help : name == "--palette" ? o.palette : o.quiet) = true;
+      (name == "--help"      ? o.help
+       : name == "--palette" ? o.palette
+       : name == "--quiet"   ? o.quiet
+                             : o.listGradients) = true;
       continue;
     }
     if (!takesValue(name)) {
@@ -228,6 +244,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& er
     }
     if (name == "--size") o.sizeGiven = true;
   }
+  if (!o.help && writesGradientOnly(o)) return checkGradientRun(o, error);
   if (o.help) return true;
   if (o.rawFile.empty() && o.pngFile.empty() && o.gifFile.empty() && o.videoFile.empty() && !o.palette) {
     error = "nothing to write: give --raw, --png, --gif, --video or --palette";
