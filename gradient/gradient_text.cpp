@@ -25,9 +25,22 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   return words;
 }
 
+std::string hexByte(unsigned char u) {
+  static const char digits[] = "0123456789abcdef";
+  return std::string("0x") + digits[u >> 4] + digits[u & 0xF];
+}
+
+// Bytes outside ASCII as \xNN: the file may be no text at all.
 std::string quoted(std::string_view word) {
   std::string text(1, '\'');
-  text.append(word.substr(0, QuotedWordLimit));
+  for (char c : word.substr(0, QuotedWordLimit)) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      text.push_back(c);
+    } else {
+      text.append("\\x").append(hexByte(u).substr(2));
+    }
+  }
   if (word.size() > QuotedWordLimit) text.append("...");
   text.push_back('\'');
   return text;
@@ -157,11 +170,6 @@ class TextReader {
     if (seen != 0) return fail("a second '" + keyword + "' line (the first is line " + std::to_string(seen) + ")");
     seen = number_;
     return true;
-  }
-
-  static std::string hexByte(unsigned char u) {
-    static const char digits[] = "0123456789abcdef";
-    return std::string("0x") + digits[u >> 4] + digits[u & 0xF];
   }
 
   bool fail(const std::string& what) {

@@ -68,8 +68,7 @@ int writeGradientOutputs(const RenderOptions& o, const RenderInputs& in) {
   if (!o.gradientTextOut.empty()) {
     std::string text, why;
     if (!formatGradientText(gradient, text, why)) {
-      return fail(ExitBadInput, "the gradient cannot be written as text without changing it: " + why +
-                                    " (--write-gradient-record keeps it as it is)");
+      return fail(ExitBadInput, "the gradient cannot be written as text without changing it: " + why);
     }
     outputs.push_back(GradientOutput{&o.gradientTextOut, std::vector<uint8_t>(text.begin(), text.end()), {}});
   }
