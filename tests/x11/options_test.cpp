@@ -67,6 +67,10 @@ TEST(OptionsTest, FlagsAndFiles) {
   EXPECT_FALSE(o.model.has_value());
   EXPECT_FALSE(o.windowId.has_value());
 
+  HackOptions named;
+  ASSERT_TRUE(parse({"-gradient", "ember"}, named, error)) << error;
+  EXPECT_EQ(named.gradientFile, "ember");
+
   HackOptions help;
   ASSERT_TRUE(parse({"-help"}, help, error));
   EXPECT_TRUE(help.help);
