@@ -19,7 +19,7 @@ bool loadGradient(const std::string& argument, FileKinds kinds, Gradient& out, s
       break;
     case SmallFileRead::Missing:
       // A bare word is more likely a mistyped preset than a missing file.
-      if (argument.find_first_of("/.") == std::string::npos) {
+      if (isPresetShaped(argument)) {
         error = "no gradient preset or file named " + argument + " (presets: " + presetNames() + ")";
       } else {
         error = "cannot read gradient file " + argument + ": " + why;

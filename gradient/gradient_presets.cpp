@@ -1,7 +1,9 @@
 #include "gradient/gradient_presets.h"
 
+bool isPresetShaped(std::string_view argument) { return argument.find_first_of("/.") == std::string_view::npos; }
+
 const GradientPreset* presetNamedBy(std::string_view argument) {
-  if (argument.find_first_of("/.") != std::string_view::npos) return nullptr;
+  if (!isPresetShaped(argument)) return nullptr;
   for (size_t i = 0; i < gradientPresetCount; ++i) {
     if (argument == gradientPresets[i].name) return &gradientPresets[i];
   }

@@ -14,9 +14,12 @@ struct GradientPreset {
 extern const GradientPreset gradientPresets[];
 extern const size_t gradientPresetCount;
 
-// The preset a --gradient argument names: an argument with neither a slash
-// nor a dot that is a preset's name. Null for any other argument, which is a
-// path ("./ember" is the file, "ember" the preset).
+// Whether a --gradient argument is looked up among the presets: it holds
+// neither a slash nor a dot ("./ember" is a file, "ember" the preset).
+bool isPresetShaped(std::string_view argument);
+
+// The preset the argument names when it is preset-shaped; null when it is not
+// or no preset has that name, and the argument is a path.
 const GradientPreset* presetNamedBy(std::string_view argument);
 
 // "mono, ember, ...", for messages.

@@ -188,7 +188,11 @@ class TextReader {
   int number_ = 0;
 };
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Compared as bytes: -0 and a NaN's payload count, as in the record.
+bool isZeroStop(const GradientStop& s) {
+  static const GradientStop zero{};
+  return std::memcmp(&s, &zero, sizeof s) == 0;
+}
 
 std::string stopName(int j) { return "stop " + std::to_string(j + 1); }
 
@@ -215,9 +219,8 @@ std::string textCannotHold(const Gradient& g) {
     }
   }
   for (int j = g.stopCount; j < MaxGradientStops; ++j) {
-    if (g.stops[j].color != 0 || !sameBits(g.stops[j].position, 0.0f)) {
-      return stopName(j) + " is unused (the record holds " + std::to_string(g.stopCount) +
-             ") but not zero";
+    if (!isZeroStop(g.stops[j])) {
+      return stopName(j) + " is unused (the record holds " + std::to_string(g.stopCount) + ") but not zero";
     }
   }
   return "";
