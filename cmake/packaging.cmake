@@ -1,6 +1,7 @@
 # Install rules and the Debian package (CPack, DEB) of the native Linux build:
 # the X11 saver where XScreenSaver runs its hacks from, its settings page where
-# xscreensaver-settings reads them, and vorlith-render. Nothing else is installed.
+# xscreensaver-settings reads them, vorlith-render and the built-in gradients.
+# Nothing else is installed.
 if(WIN32 OR CMAKE_CROSSCOMPILING OR VORLITH_FUZZ OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
 endif()
@@ -16,6 +17,8 @@ endif()
 if(TARGET vorlith-render)
   install(TARGETS vorlith-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The built-in gradients as text files too, to read, copy and edit.
+install(FILES ${VORLITH_GRADIENT_PRESET_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlith/gradients)
 
 set(VORLITH_PACKAGE_CONTACT "Vorlith maintainers <maintainers@users.noreply.c-seed-dee3a693.example>"
     CACHE STRING "Maintainer line of the Debian package")

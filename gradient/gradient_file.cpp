@@ -18,6 +18,21 @@ void putF32Bits(float& field, const uint8_t* b) {
   std::memcpy(&field, &bits, sizeof field);
 }
 
+void putU16(uint8_t* b, uint16_t v) {
+  b[0] = static_cast<uint8_t>(v);
+  b[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void putU32(uint8_t* b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t f32Bits(const float& field) {
+  uint32_t bits;
+  std::memcpy(&bits, &field, sizeof bits);
+  return bits;
+}
+
 }  // namespace
 
 bool readGradientRecord(const uint8_t* bytes, size_t size, Gradient& out, std::string& error) {
@@ -36,4 +51,16 @@ bool readGradientRecord(const uint8_t* bytes, size_t size, Gradient& out, std::s
     putF32Bits(out.stops[j].position, stop + 4);
   }
   return true;
+}
+
+void writeGradientRecord(const Gradient& gradient, uint8_t* bytes) {
+  putU16(bytes, gradient.stopCount);
+  putU16(bytes + 2, gradient.interpolation);
+  putU32(bytes + 4, gradient.startColor);
+  putU32(bytes + 8, gradient.endColor);
+  for (int j = 0; j < MaxGradientStops; ++j) {
+    uint8_t* stop = bytes + 12 + 8 * j;
+    putU32(stop, gradient.stops[j].color);
+    putU32(stop + 4, f32Bits(gradient.stops[j].position));
+  }
 }

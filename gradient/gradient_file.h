@@ -14,3 +14,7 @@
 // `error` ("holds N bytes; a gradient record is 2060 bytes"), for the caller
 // to put the file's name before.
 bool readGradientRecord(const uint8_t* bytes, size_t size, Gradient& out, std::string& error);
+
+// The record's 2060 bytes as readGradientRecord reads them, every field as it
+// is, unused stops included.
+void writeGradientRecord(const Gradient& gradient, uint8_t* bytes);

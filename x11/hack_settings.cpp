@@ -2,44 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
-#include "gradient/gradient_file.h"
+#include "core/gradient_loader.h"
 #include "core/settings_file_store.h"
 #include "core/settings_store.h"
 
 namespace {
-
-// The gradient record of `path`: 2060 bytes, no more.
-bool readGradientFile(const std::string& path, Gradient& gradient, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::vector<uint8_t> bytes(sizeof(Gradient) + 1);
-  const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    error = "cannot read " + path;
-    return false;
-  }
-  if (n > sizeof(Gradient)) {
-    error = "gradient file " + path + " holds more than 2060 bytes; a gradient record is 2060 bytes";
-    return false;
-  }
-  std::string why;
-  if (!readGradientRecord(bytes.data(), n, gradient, why)) {
-    error = "gradient file " + path + " " + why;
-    return false;
-  }
-  return true;
-}
 
 bool isFile(const std::string& path) {
   struct stat info;
@@ -64,7 +33,8 @@ bool resolveHackSettings(const HackOptions& o, const std::string& settingsPath, 
   if (o.imSpeed) s.s_im = *o.imSpeed;
   if (o.reAmplitude) s.a_re = *o.reAmplitude;
   if (o.imAmplitude) s.a_im = *o.imAmplitude;
-  if (!o.gradientFile.empty() && !readGradientFile(o.gradientFile, s.cols1, error)) return false;
+  // Only a regular file of the user's: a pipe or a device must not hold the saver up.
+  if (!o.gradientFile.empty() && !loadGradient(o.gradientFile, FileKinds::RegularOnly, s.cols1, error)) return false;
   return true;
 }
 

@@ -8,7 +8,8 @@
 #include "x11/options.h"
 
 // `settingsPath`: the settings file, empty when there is none to read.
-// False with a one-line message when the gradient file cannot be used.
+// False with a one-line message when the gradient (a preset or a file) cannot
+// be used.
 bool resolveHackSettings(const HackOptions& options, const std::string& settingsPath, SaverSettings& s,
                          std::string& error);
 

@@ -18,7 +18,9 @@ const char* const hackUsage =
     "  --im-speed S       speed of c's imaginary part, 0..999 (default 70)\n"
     "  --re-amplitude A   reach of c's real part, hundredths, 0..100 (default 20)\n"
     "  --im-amplitude A   reach of c's imaginary part, 0..100 (default 20)\n"
-    "  --gradient FILE    a 2060-byte gradient record (default: black to white)\n"
+    "  --gradient G       a built-in gradient by name (ember, ice, ...) or a\n"
+    "                     gradient file, text or a 2060-byte record (default: the\n"
+    "                     settings file's, else black to white)\n"
     "  --delay USEC       shortest time between frames, 0..1000000 microseconds\n"
     "                     (default 16666)\n"
     "  --threads N        threads to render with, 0..1024; 0: half the cores\n"
@@ -97,7 +99,7 @@ bool applyValue(const std::string& name, const std::string& written, const char*
   }
   if (name == "gradient") {
     if (value[0] == '\0') {
-      error = bad + "a file name)";
+      error = bad + "a gradient name or a file name)";
       return false;
     }
     o.gradientFile = value;

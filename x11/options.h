@@ -13,7 +13,7 @@ struct HackOptions {
   std::optional<uint32_t> model, iterations, zoom, reSpeed, imSpeed, reAmplitude, imAmplitude;
   std::optional<uint32_t> delayUs;    // shortest time between frames
   std::optional<uint32_t> threads;    // 0: half the cores
-  std::string gradientFile;           // empty: the settings' gradient
+  std::string gradientFile;           // a preset's name or a file; empty: the settings' gradient
   bool fps = false;
   bool help = false;
 };

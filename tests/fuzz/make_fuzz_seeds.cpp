@@ -13,6 +13,7 @@
 #include "core/settings_file_store.h"
 #include "core/settings_store.h"
 #include "core/snapshot_record.h"
+#include "gradient/gradient_presets.h"
 
 namespace {
 
@@ -119,6 +120,16 @@ void writeSettingsSeeds(const fs::path& folder) {
   writeFile(folder / "short-values", small);
 }
 
+// The built-in gradients, and texts a rule away from sound.
+void writeGradientTextSeeds(const fs::path& folder) {
+  for (size_t i = 0; i < gradientPresetCount; ++i) {
+    const std::string text = gradientPresets[i].text;
+    writeFile(folder / gradientPresets[i].name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  const std::string unsorted = "# a CRLF text\r\nend #FFFFFF\r\nstart #000000\r\n0.5 #ff0000\r\n0.25 #00ff00\r\n";
+  writeFile(folder / "stops-out-of-order", std::vector<uint8_t>(unsorted.begin(), unsorted.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +140,7 @@ int main(int argc, char** argv) {
   const fs::path corpus = argv[1];
   writeSnapshotSeeds(corpus / "snapshot_reader");
   writeGradientSeeds(corpus / "gradient_file");
+  writeGradientTextSeeds(corpus / "gradient_text");
   writeSettingsSeeds(corpus / "settings_file");
   return 0;
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package built by package_build.sh: exactly the hack, its settings
-# page and vorlith-render, at the paths XScreenSaver and users look for them,
-# stripped; the control fields, with Depends worked out from the libraries the
-# programs link; and the programs running from the unpacked tree.
-# Environment (set by CMake): VORLITH_PACKAGE_DIR, VORLITH_VERSION.
+# page, vorlith-render and the built-in gradients' files, at the paths
+# XScreenSaver and users look for them, stripped; the control fields, with
+# Depends worked out from the libraries the programs link; and the programs
+# running from the unpacked tree, presets by name among them.
+# Environment (set by CMake): VORLITH_PACKAGE_DIR, VORLITH_VERSION and
+# VORLITH_GRADIENTS (the presets' names, comma-separated).
 source "$(dirname "$0")/lib.sh"
-need VORLITH_PACKAGE_DIR VORLITH_VERSION
+need VORLITH_PACKAGE_DIR VORLITH_VERSION VORLITH_GRADIENTS
 
 debs=("$VORLITH_PACKAGE_DIR"/*.deb)
 deb=${debs[0]}
@@ -29,8 +31,12 @@ FILES=(
   "$CONFIG -rw-r--r--"
   "$RENDER -rwxr-xr-x"
 )
+# The built-in gradients, each as a text file too.
+GRADIENTS=usr/share/vorlith/gradients
+IFS=, read -ra gradient_names <<<"$VORLITH_GRADIENTS"
+for name in "${gradient_names[@]}"; do FILES+=("$GRADIENTS/$name.gradient -rw-r--r--"); done
 
-begin_case "contents: exactly the three files"
+begin_case "contents: exactly the programs, the settings page and the gradients"
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c failed"
 allowed_dirs=()
 for row in "${FILES[@]}"; do
@@ -133,6 +139,8 @@ RUNS=(
   "render 8x8 raw|$RENDER --size 8x8 --raw -|0|64|"
   "render 10x3 raw|$RENDER --size 10x3 --model 5 --it 7 --raw -|0|36|"
   "render palette|$RENDER --it 5 --palette|0|54|0x"
+  "render ember by name|$RENDER --gradient ember --it 5 --palette|0|54|0x000010"
+  "render the installed ember|$RENDER --gradient $GRADIENTS/ember.gradient --it 5 --palette|0|54|0x000010"
   "render bad option|$RENDER --no-such-option|2|0|"
 )
 

@@ -58,8 +58,7 @@ write_ember() {
 
 if [[ -n $screenshot ]]; then
   session_start "$VORLITH_WORK/screenshot" 800 600 "$VORLITH_HACK" || exit 1
-  write_ember "$saver_home/ember.gradient"
-  session_config "$saver_hack --root --model 3 --iterations 48 --gradient $saver_home/ember.gradient"
+  session_config "$saver_hack --root --model 3 --iterations 48 --gradient ember"
   session_daemon || exit 1
   saver_command -activate >/dev/null || { echo "xscreensaver-command -activate failed" >&2; exit 1; }
   wait_hack 15 || { echo "the daemon did not start the hack: $(cat "$session_dir/daemon.log")" >&2; exit 1; }
@@ -93,7 +92,8 @@ cp "$saver_home/ember.gradient" "$session_dir/ember.gradient"
 STILL="--re-amplitude 0 --im-amplitude 0"
 CASES=(
   "defaults, -deactivate|$STILL|--model 3 --it 32 --zoom 40|-activate|-deactivate"
-  "model 5, ember, -exit|--model 5 --iterations 64 $STILL --gradient $saver_home/ember.gradient|--model 5 --it 64 --gradient $session_dir/ember.gradient|-select 2|-exit"
+  "model 2, ember by name, -deactivate|--model 2 --iterations 40 $STILL --gradient ember|--model 2 --it 40 --gradient ember|-select 2|-deactivate"
+  "model 5, ember record, -exit|--model 5 --iterations 64 $STILL --gradient $saver_home/ember.gradient|--model 5 --it 64 --gradient $session_dir/ember.gradient|-select 3|-exit"
 )
 lines=()
 for row in "${CASES[@]}"; do

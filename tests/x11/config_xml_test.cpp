@@ -1,6 +1,7 @@
 // x11/vorlith.xml, XScreenSaver's entry for the hack: every argument it can
 // produce is accepted by vorlith's parser at its low, high and default
-// values and lands where it should; its defaults are the program's.
+// values and lands where it should; its defaults are the program's; its
+// gradients are the built-in ones.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "core/settings_table.h"
+#include "gradient/gradient_presets.h"
 #include "tests/x11/hack_config_reader.h"
 #include "x11/options.h"
 
@@ -33,6 +35,14 @@ std::vector<std::string> withCommand(const HackConfig& c, const std::vector<std:
   std::vector<std::string> args = c.command;
   args.insert(args.end(), more.begin(), more.end());
   return args;
+}
+
+// The select whose options' ids start with `prefix` ("model", "gradient-").
+const std::vector<ConfigOption>* selectOf(const HackConfig& c, const std::string& prefix) {
+  for (const std::vector<ConfigOption>& select : c.selects) {
+    if (!select.empty() && select.front().id.rfind(prefix, 0) == 0) return &select;
+  }
+  return nullptr;
 }
 
 // The option name of an argument: "--zoom" -> "zoom".
@@ -86,10 +96,11 @@ TEST(ConfigXmlTest, EveryNumberIsAcceptedAtItsEndsAndDefault) {
 
 TEST(ConfigXmlTest, ModelSelectOffersEveryModelOnce) {
   const HackConfig c = config();
-  ASSERT_EQ(c.selects.size(), 1u);
+  ASSERT_EQ(c.selects.size(), 2u) << "the model and the gradient";
+  ASSERT_NE(selectOf(c, "model"), nullptr);
   std::set<uint32_t> models;
   int withoutArgs = 0;
-  for (const ConfigOption& option : c.selects.front()) {
+  for (const ConfigOption& option : *selectOf(c, "model")) {
     HackOptions o;
     std::string error;
     ASSERT_TRUE(parse(withCommand(c, splitArguments(option.argSet)), o, error)) << option.id << ": " << error;
@@ -105,6 +116,33 @@ TEST(ConfigXmlTest, ModelSelectOffersEveryModelOnce) {
   }
   EXPECT_EQ(withoutArgs, 1) << "the default model is the one option without arg-set";
   EXPECT_EQ(models, (std::set<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+// Each option names a built-in gradient, each once, and every one is offered;
+// the option without arguments keeps the settings file's gradient.
+TEST(ConfigXmlTest, GradientSelectOffersEveryPresetOnce) {
+  const HackConfig c = config();
+  const std::vector<ConfigOption>* select = selectOf(c, "gradient-");
+  ASSERT_NE(select, nullptr);
+  std::set<std::string> offered;
+  int withoutArgs = 0;
+  for (const ConfigOption& option : *select) {
+    HackOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(withCommand(c, splitArguments(option.argSet)), o, error)) << option.id << ": " << error;
+    if (option.argSet.empty()) {
+      ++withoutArgs;
+      EXPECT_EQ(o.gradientFile, "");
+      continue;
+    }
+    EXPECT_NE(presetNamedBy(o.gradientFile), nullptr) << option.id << ": " << o.gradientFile << " is no preset";
+    EXPECT_EQ(option.id, "gradient-" + o.gradientFile);
+    EXPECT_TRUE(offered.insert(o.gradientFile).second) << o.gradientFile << " twice";
+  }
+  EXPECT_EQ(withoutArgs, 1) << "the settings' gradient is the one option without arg-set";
+  std::set<std::string> presets;
+  for (size_t i = 0; i < gradientPresetCount; ++i) presets.insert(gradientPresets[i].name);
+  EXPECT_EQ(offered, presets);
 }
 
 TEST(ConfigXmlTest, FrameRateSwitch) {
@@ -126,7 +164,9 @@ TEST(ConfigXmlTest, AllArgumentsTogether) {
     for (const ConfigNumber& n : c.numbers) {
       for (const std::string& w : numberArguments(n, high ? n.high : n.low)) args.push_back(w);
     }
-    for (const std::string& w : splitArguments(c.selects.front().back().argSet)) args.push_back(w);
+    for (const std::vector<ConfigOption>& select : c.selects) {
+      for (const std::string& w : splitArguments(select.back().argSet)) args.push_back(w);
+    }
     args.push_back(c.booleans[0].argSet);
     HackOptions o;
     std::string error;

@@ -153,6 +153,16 @@ TEST(FramesSettingsTest, GradientOptionColorsTheFrame) {
                "--model 2 --it 90 --gradient " + gradient, 200, 150, 0, 0});
 }
 
+// A built-in gradient by name; a text file colors the frame as its record does.
+TEST(FramesSettingsTest, GradientByNameOrAsTextColorsTheFrame) {
+  checkFrames({"gradient_name", Target::WindowIdDecimal, {"--model", "2", "--iterations", "90", "--gradient", "ember"},
+               "--model 2 --it 90 --gradient ember", 200, 150, 0, 0});
+  const std::string text = freshFolder("gradient") + "sample.txt";
+  writeFile(text, "start #000020\nend #FFF0C0\ninterpolation sinusoidal\n0.25 #8000a0\n0.5 #ff4000\n0.8 #20ff80\n");
+  checkFrames({"gradient_text", Target::WindowIdHex, {"--model", "2", "--iterations", "90", "--gradient", text},
+               "--model 2 --it 90 --gradient " + gradientFile(sampleGradient()), 200, 150, 0, 0});
+}
+
 // What no option gives comes from the settings file; what the options give wins.
 TEST(FramesSettingsTest, SettingsFileGivesWhatNoOptionGives) {
   const std::string config = freshFolder("config");

@@ -1,7 +1,9 @@
 // The settings a run draws with: the settings file where it exists, else the
-// defaults; the command line over them; the gradient file read whole.
+// defaults; the command line over them; the gradient by name or from a
+// regular file of at most 64 KiB, as a record or as text.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -41,6 +43,21 @@ Gradient sample() {
   g.endColor = 0xF0E0D0;
   g.stopCount = 1;
   g.stops[0] = {0xFF0000, 0.5f};
+  return g;
+}
+
+// The gallery's ember as the saver had to be given it: its 2060-byte record.
+Gradient emberRecord() {
+  Gradient g = defaultGradient();
+  g.interpolation = Sinusoidal;
+  g.startColor = 0x000010;
+  g.endColor = 0x180810;
+  g.stopCount = 5;
+  g.stops[0] = {0x3010A0, 0.125f};
+  g.stops[1] = {0xE02060, 0.375f};
+  g.stops[2] = {0xFFA020, 0.625f};
+  g.stops[3] = {0xFFF0A0, 0.875f};
+  g.stops[4] = {0xFFFFFF, 0.9375f};
   return g;
 }
 
@@ -125,22 +142,44 @@ TEST_F(HackSettingsTest, GradientFileOverTheSettings) {
   const Gradient g = sample();
   const std::string record(reinterpret_cast<const char*>(&g), sizeof g);
 
-  HackOptions o;
-  o.gradientFile = writeBytes("good.gradient", record);
+  // The same gradient as a record, as text and, for ember, by name.
+  const struct {
+    std::string gradient;
+    Gradient expected;
+  } good[] = {
+      {writeBytes("good.gradient", record), g},
+      {writeBytes("good.txt", "start #102030\nend #f0e0d0\n0.5 #FF0000\n"), g},
+      {"ember", emberRecord()},
+  };
+  for (const auto& c : good) {
+    HackOptions o;
+    o.gradientFile = c.gradient;
+    SaverSettings s;
+    std::string error;
+    ASSERT_TRUE(resolveHackSettings(o, path, s, error)) << c.gradient << ": " << error;
+    EXPECT_EQ(std::memcmp(&s.cols1, &c.expected, sizeof c.expected), 0) << c.gradient;
+  }
+
+  // A named pipe no one writes to: the saver must refuse it, not wait.
+  const std::string fifo = root_ + "/pipe.gradient";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   SaverSettings s;
   std::string error;
-  ASSERT_TRUE(resolveHackSettings(o, path, s, error)) << error;
-  EXPECT_EQ(std::memcmp(&s.cols1, &g, sizeof g), 0);
 
   const struct {
     std::string file;
     std::string error;
   } bad[] = {
-      {writeBytes("short.gradient", record.substr(1)), "holds 2059 bytes; a gradient record is 2060 bytes"},
-      {writeBytes("long.gradient", record + "x"), "holds more than 2060 bytes; a gradient record is 2060 bytes"},
-      {writeBytes("empty.gradient", ""), "holds 0 bytes; a gradient record is 2060 bytes"},
-      {root_ + "/none.gradient", "cannot open " + root_ + "/none.gradient: No such file or directory"},
-      {root_, "cannot read " + root_},
+      {writeBytes("short.gradient", record.substr(1)), "short.gradient: holds 2059 bytes, zero bytes among them"},
+      {writeBytes("long.gradient", record + "x"), "long.gradient: holds 2061 bytes, zero bytes among them"},
+      {writeBytes("empty.gradient", ""), "empty.gradient: empty"},
+      {writeBytes("typo.gradient", "start #000000\nend #ffffff\n0.5 #ff000\n"),
+       "typo.gradient: line 3: bad color '#ff000' (expected #rrggbb)"},
+      {writeBytes("huge.gradient", std::string(65537, '#')), "huge.gradient is longer than 65536 bytes"},
+      {root_ + "/none.gradient", "cannot read gradient file " + root_ + "/none.gradient: No such file or directory"},
+      {root_, "cannot read gradient file " + root_ + ": not a regular file"},
+      {fifo, "cannot read gradient file " + fifo + ": not a regular file"},
+      {"embers", "no gradient preset or file named embers (presets: mono, ember,"},
   };
   for (const auto& b : bad) {
     HackOptions wrong;

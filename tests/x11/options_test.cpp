@@ -67,6 +67,10 @@ TEST(OptionsTest, FlagsAndFiles) {
   EXPECT_FALSE(o.model.has_value());
   EXPECT_FALSE(o.windowId.has_value());
 
+  HackOptions named;
+  ASSERT_TRUE(parse({"-gradient", "ember"}, named, error)) << error;
+  EXPECT_EQ(named.gradientFile, "ember");
+
   HackOptions help;
   ASSERT_TRUE(parse({"-help"}, help, error));
   EXPECT_TRUE(help.help);
@@ -103,7 +107,7 @@ TEST(OptionsTest, BadInputIsNamed) {
       {{"--delay", "1e4"}, "bad value for --delay: '1e4' (expected 0..1000000)"},
       {{"--window-id", "window"}, "bad value for --window-id: 'window' (expected a window id, decimal or 0x-hex)"},
       {{"-window-id", "0"}, "bad value for -window-id: '0' (expected a window id, decimal or 0x-hex)"},
-      {{"--gradient", ""}, "bad value for --gradient: '' (expected a file name)"},
+      {{"--gradient", ""}, "bad value for --gradient: '' (expected a gradient name or a file name)"},
       {{"--model"}, "--model needs a value"},
       {{"-window-id"}, "-window-id needs a value"},
       {{"--root=1"}, "--root takes no value"},

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/engine_params.h"
-#include "gradient/gradient_file.h"
+#include "core/gradient_loader.h"
 #include "core/posix_files.h"
 #include "core/saver_settings.h"
 #include "core/snapshot_record.h"
@@ -28,16 +28,8 @@ bool loadRenderInputs(const RenderOptions& o, RenderInputs& in, std::string& err
   std::vector<uint8_t> bytes;
   bool longer = false;
   if (!o.gradientFile.empty()) {
-    if (!readInputFile(o.gradientFile, sizeof(Gradient), bytes, longer, error)) return false;
-    if (longer) {
-      error = "gradient file " + o.gradientFile + " holds more than 2060 bytes; a gradient record is 2060 bytes";
-      return false;
-    }
-    std::string why;
-    if (!readGradientRecord(bytes.data(), bytes.size(), in.gradient, why)) {
-      error = "gradient file " + o.gradientFile + " " + why;
-      return false;
-    }
+    // The tool reads what its command line names, a pipe included.
+    if (!loadGradient(o.gradientFile, FileKinds::Any, in.gradient, error)) return false;
     in.hasGradient = true;
   }
   if (!o.snapshotFile.empty()) {

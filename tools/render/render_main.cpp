@@ -15,6 +15,7 @@
 #include "engine/view.h"
 #include "gradient/gradient.h"
 #include "core/saver_settings.h"
+#include "tools/render/gradient_run.h"
 #include "tools/render/output_file.h"
 #include "tools/render/progress.h"
 #include "tools/render/render_inputs.h"
@@ -140,8 +141,10 @@ int main(int argc, char** argv) {
     std::fputs(renderUsage, stdout);
     return 0;
   }
+  if (o.listGradients) return listGradients();
   RenderInputs in;
   if (!loadRenderInputs(o, in, error)) return fail(ExitBadInput, error);
+  if (writesGradientOnly(o)) return writeGradientOutputs(o, in);
   const EngineState engine = applyRenderInputs(o, in);
   uint32_t palette[256];
   buildPalette(palette);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/render/gradient_run.h"
+
 const char* const renderUsage =
     "usage: vorlith-render [options] (--raw FILE | --rgb FILE | --png FILE | --gif FILE | --video FILE |\n"
     "                                 --palette)...\n"
@@ -33,7 +35,9 @@ const char* const renderUsage =
     "                   along the longer side) or classic (the 4:3 region at any\n"
     "                   size, stretched as the classic full-screen sizes show it)\n"
     "                   (default fit)\n"
-    "  --gradient FILE  a 2060-byte gradient record (default: black to white)\n"
+    "  --gradient G     a built-in gradient by name (--list-gradients) or a\n"
+    "                   gradient file, text or a 2060-byte record (default: black\n"
+    "                   to white)\n"
     "  --raw FILE       every frame, one after another: H rows of P bytes of palette\n"
     "                   indices, P = W rounded up to 4, row 0 first\n"
     "  --rgb FILE       every frame, one after another, through the palette: H rows\n"
@@ -45,6 +49,13 @@ const char* const renderUsage =
     "  --video FILE     every frame, H.264 in MP4 (yuv420p); an odd width or\n"
     "                   height is padded by one, repeating the last column or row\n"
     "  --palette        prints the it+1 palette entries as 0xRRGGBB, one a line\n"
+    "  --list-gradients prints the names of the built-in gradients, one a line\n"
+    "  --write-gradient FILE\n"
+    "                   instead of rendering, writes the gradient (of --gradient,\n"
+    "                   else of --snapshot, else the default) as text; '-' is\n"
+    "                   standard output\n"
+    "  --write-gradient-record FILE\n"
+    "                   the same as a 2060-byte record\n"
     "  --quiet          no progress bar (it shows only when stderr is a terminal)\n"
     "  --help           this text\n"
     "FILE '-' is standard output. A device, a named pipe or a socket is written in\n"
@@ -180,6 +191,9 @@ bool applyOption(const std::string& name, const char* value, RenderOptions& o, s
   } else if (name == "--snapshot") {
     o.snapshotFile = value;
     ok = !o.snapshotFile.empty();
+  } else if (name == "--write-gradient" || name == "--write-gradient-record") {
+    (name == "--write-gradient" ? o.gradientTextOut : o.gradientRecordOut) = value;
+    ok = value[0] != '\0';
   }
   if (!ok) error = "bad value for " + name + ": '" + value + "' (expected " + expectedValue(name) + ")";
   return ok;
@@ -193,7 +207,7 @@ bool takesValue(const std::string& name) {
   for (const char* n : names) {
     if (name == n) return true;
   }
-  return false;
+  return name == "--write-gradient" || name == "--write-gradient-record";
 }
 
 }  // namespace
@@ -215,12 +229,15 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& er
       name.resize(equals);
       value = inlineValue.c_str();
     }
-    if (name == "--help" || name == "--palette" || name == "--quiet") {
+    if (name == "--help" || name == "--palette" || name == "--quiet" || name == "--list-gradients") {
       if (value != nullptr) {
         error = name + " takes no value";
         return false;
       }
-      (name == "--help" ? o.help : name == "--palette" ? o.palette : o.quiet) = true;
+      (name == "--help"      ? o.help
+       : name == "--palette" ? o.palette
+       : name == "--quiet"   ? o.quiet
+                             : o.listGradients) = true;
       continue;
     }
     if (!takesValue(name)) {
@@ -240,6 +257,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& er
     }
     if (name == "--size") o.sizeGiven = true;
   }
+  if (!o.help && writesGradientOnly(o)) return checkGradientRun(o, error);
   if (o.help) return true;
   if (o.rawFile.empty() && o.rgbFile.empty() && o.pngFile.empty() && o.gifFile.empty() && o.videoFile.empty() &&
       !o.palette) {

@@ -33,6 +33,10 @@ struct RenderOptions {
   bool quiet = false;
   bool help = false;
   bool sizeGiven = false;
+  // The runs that write the gradient instead of frames (gradient_run.h).
+  std::string gradientTextOut;    // --write-gradient; "-": stdout
+  std::string gradientRecordOut;  // --write-gradient-record
+  bool listGradients = false;
 };
 
 // Frames per second that place the frames in time.

@@ -1,0 +1,95 @@
+#include "tools/render/gradient_run.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "gradient/gradient_file.h"
+#include "gradient/gradient_presets.h"
+#include "gradient/gradient_text.h"
+#include "tools/render/output_file.h"
+
+namespace {
+
+constexpr int ExitWriteFailed = 1;
+constexpr int ExitBadInput = 2;
+
+int fail(int code, const std::string& message) {
+  std::fprintf(stderr, "vorlith-render: %s\n", message.c_str());
+  return code;
+}
+
+// Both outputs are made before either is committed, so a run that fails
+// leaves neither.
+struct GradientOutput {
+  const std::string* name;
+  std::vector<uint8_t> bytes;
+  OutputFile file;
+};
+
+bool openAndWrite(GradientOutput& out, std::string& error) {
+  OutputTarget target;
+  if (!findOutputTarget(*out.name, target, error)) return false;
+  if (!openOutputFile(out.file, target, error)) return false;
+  return writeOutputBytes(out.file, out.bytes.data(), out.bytes.size(), error);
+}
+
+}  // namespace
+
+bool writesGradientOnly(const RenderOptions& o) {
+  return o.listGradients || !o.gradientTextOut.empty() || !o.gradientRecordOut.empty();
+}
+
+bool checkGradientRun(const RenderOptions& o, std::string& error) {
+  const std::string option = o.listGradients              ? "--list-gradients"
+                             : !o.gradientTextOut.empty() ? "--write-gradient"
+                                                          : "--write-gradient-record";
+  if (!o.rawFile.empty() || !o.rgbFile.empty() || !o.pngFile.empty() || !o.gifFile.empty() || !o.videoFile.empty() ||
+      o.palette) {
+    error = option + " writes no frames: it cannot be combined with --raw, --rgb, --png, --gif, --video or --palette";
+    return false;
+  }
+  if (o.gradientTextOut == "-" && o.gradientRecordOut == "-") {
+    error = "only one of --write-gradient - and --write-gradient-record - can use standard output";
+    return false;
+  }
+  return true;
+}
+
+int listGradients() {
+  for (size_t i = 0; i < gradientPresetCount; ++i) std::printf("%s\n", gradientPresets[i].name);
+  if (std::fflush(stdout) != 0) return fail(ExitWriteFailed, "cannot write the list of gradients");
+  return 0;
+}
+
+int writeGradientOutputs(const RenderOptions& o, const RenderInputs& in) {
+  const Gradient gradient = in.hasGradient ? in.gradient : in.hasSnapshot ? in.snapshot.gradient : defaultGradient();
+  std::vector<GradientOutput> outputs;
+  if (!o.gradientTextOut.empty()) {
+    std::string text, why;
+    if (!formatGradientText(gradient, text, why)) {
+      return fail(ExitBadInput, "the gradient cannot be written as text without changing it: " + why);
+    }
+    outputs.push_back(GradientOutput{&o.gradientTextOut, std::vector<uint8_t>(text.begin(), text.end()), {}});
+  }
+  if (!o.gradientRecordOut.empty()) {
+    std::vector<uint8_t> record(sizeof(Gradient));
+    writeGradientRecord(gradient, record.data());
+    outputs.push_back(GradientOutput{&o.gradientRecordOut, record, {}});
+  }
+  std::string error;
+  for (GradientOutput& out : outputs) {
+    if (!openAndWrite(out, error)) {
+      // A name that cannot be made is bad input, as for the frame outputs.
+      const int code = out.file.stream == nullptr ? ExitBadInput : ExitWriteFailed;
+      for (GradientOutput& made : outputs) discardOutputFile(made.file);
+      return fail(code, error);
+    }
+  }
+  for (GradientOutput& out : outputs) {
+    if (!commitOutputFile(out.file, error)) {
+      for (GradientOutput& made : outputs) discardOutputFile(made.file);
+      return fail(ExitWriteFailed, error);
+    }
+  }
+  return 0;
+}
