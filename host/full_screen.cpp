@@ -12,6 +12,7 @@
 #include "host/password_hooks.h"
 #include "host/render_context.h"
 #include "host/render_thread.h"
+#include "host/scaled_classic.h"
 #include "core/saver_settings.h"
 
 namespace {
@@ -121,9 +122,39 @@ void runUntilAccepted(const RunKind& kind) {
 
 Resolution classicResolution() { return ResolutionTable[settings.res < ResolutionCount ? settings.res : 1]; }
 
+// The window DirectDraw is given, and where the display could not take the
+// classic mode (or give its 8-bit primary surface with the palette), the window
+// that shows the same frame scaled over the primary monitor instead. Written by
+// the main thread between passes.
+HWND classicWindow = nullptr;
+HWND scaledWindow = nullptr;
+
 bool setUpClassicDisplay() {
   const Resolution size = classicResolution();
-  return setUpDisplay(size.width, size.height);
+  ShowWindow(classicWindow, SW_SHOW);
+  if (setUpDisplay(size.width, size.height)) return true;
+  releaseDisplay();
+  // The new window takes the activation first: the classic one then passes
+  // it within the saver, which ends nothing.
+  scaledWindow = openScaledClassicWindow(WindowClassName);
+  if (!scaledWindow) return false;
+  ShowWindow(classicWindow, SW_HIDE);
+  discardEndRequests();
+  renderContext.mainWindow = scaledWindow;
+  return true;
+}
+
+void releaseClassicDisplay() {
+  releaseDisplay();
+  if (scaledWindow) {
+    closeScaledClassicWindow(scaledWindow);
+    scaledWindow = nullptr;
+    renderContext.mainWindow = classicWindow;
+  }
+}
+
+DWORD WINAPI classicRenderThread(void* unused) {
+  return scaledWindow ? scaledClassicRenderThread(unused) : fullScreenRenderThread(unused);
 }
 
 // The desktop mode's windows stay as they are between runs.
@@ -141,9 +172,10 @@ void runClassic() {
   listMonitors(monitors);
   fitMonitorCovers(monitors);
   renderContext.mainWindow = createFullScreenWindow();
+  classicWindow = renderContext.mainWindow;
   if (renderContext.mainWindow) {
     loadPasswordProvider();
-    runUntilAccepted(RunKind{setUpClassicDisplay, releaseDisplay, fullScreenRenderThread});
+    runUntilAccepted(RunKind{setUpClassicDisplay, releaseClassicDisplay, classicRenderThread});
   }
   releasePasswordProvider();
   if (renderContext.mainWindow) {

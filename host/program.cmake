@@ -9,6 +9,7 @@ add_library(vorlith_host STATIC
   full_screen.cpp
   full_screen_display.cpp
   full_screen_render.cpp
+  scaled_classic.cpp
   monitor_covers.cpp
   desktop_monitors.cpp
   desktop_mode.cpp

@@ -9,8 +9,9 @@
 # monitor and another program taking the activation end it with exit code 0; a
 # refused password brings the pictures back on both monitors.
 # Classic mode (rows 0..7): Wine cannot change display modes on this session,
-# so the run ends at its set-up; while it is up, a black topmost cover that
-# never takes activation lies over the second monitor, and it is gone after.
+# so the classic frame is shown scaled by the largest whole factor, centred, on
+# the primary monitor; a black topmost cover that never takes activation lies
+# over the second monitor, and it is gone after.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gradients.sh"
 
@@ -204,45 +205,75 @@ detach freed"
   end_case
 }
 
-# classic_case NAME RES: the cover over the second monitor while the run is up.
+# res_size RES: width and height of that row of the resolution table
+res_size() {
+  local sizes=("320 200" "320 240" "400 300" "512 384" "640 400" "640 480" "800 600" "1024 768")
+  echo "${sizes[$1]}"
+}
+
+# scaled_primary FRAME.rgb W H OUT.rgb: the primary monitor (800x600) as the
+# classic run shows a W x H frame where the display cannot take that mode: every
+# pixel a k x k block for the largest whole k that fits, centred, black around.
+scaled_primary() {
+  local frame=$1 w=$2 h=$3 out=$4
+  local k=$(( 800 / w < 600 / h ? 800 / w : 600 / h ))
+  (( k >= 1 )) || k=1
+  local left=$(( (800 - k * w) / 2 )) top=$(( (600 - k * h) / 2 ))
+  local x=$left y=$top
+  (( x >= 0 )) && x=+$x
+  (( y >= 0 )) && y=+$y
+  "$CONVERT" -size 800x600 xc:black \( -size "${w}x$h" -depth 8 "rgb:$frame" -sample "$(( k * 100 ))%" \) \
+    -geometry "$x$y" -composite -depth 8 "rgb:$out"
+}
+
+# classic_case NAME RES MODEL IT ZOOM GRADIENT: a classic size on this session,
+# where Wine cannot change the display mode: the classic frame scaled on the
+# primary monitor (checked pixel for pixel), a black cover over the second
+# monitor that never takes activation, F12 writing the classic frame's .kwv and
+# picture at the classic size, a key ending the run with exit code 0, the second
+# monitor back as it was.
 classic_case() {
-  local name=$1 res=$2
-  begin_case "classic $name covers the second monitor"
-  local dir
+  local name=$1 res=$2 model=$3 it=$4 zoom=$5 gradient=$6
+  begin_case "classic $name scaled where the mode cannot be set"
+  local dir w h
   dir=$(case_dir "classic_$name")
-  driver reg-set --fresh "$SETTINGS_KEY" res "$(hex8 "$res")" a_re 0000 a_im 0000 || fail "cannot write the settings"
+  read -r w h <<<"$(res_size "$res")"
+  driver reg-set --fresh "$SETTINGS_KEY" res "$(hex8 "$res")" a_re 0000 a_im 0000 model "$(hex16 "$model")" \
+    it "$(hex8 "$it")" zoom "$(hex8 "$zoom")" cols1 "@$GRADIENTS/$gradient" || fail "cannot write the settings"
   driver reg-delete "$DESKTOP_KEY" ScreenSaveUsePassword
+  FRAME_VIEW=classic expect_frame "$dir/frame" "$w" "$h" "$model" "$it" "$zoom" "$GRADIENTS/$gradient" ||
+    { end_case; return; }
+  scaled_primary "$dir/frame.rgb" "$w" "$h" "$dir/primary.rgb" || fail "cannot build the scaled picture"
+  driver snapshot-bytes --out "$dir/snapshot.expected" --c 0,0 --model "$model" --it "$it" --zoom "$zoom" \
+    --gradient "$GRADIENTS/$gradient" || fail "cannot work out the snapshot bytes"
+  remove_snapshots
   black_rgb $SECOND "$dir/black.rgb"
   xwd -root -silent >"$dir/before.xwd" && crop "$dir/before.xwd" $SECOND "$dir/before.rgb"
   cmp -s "$dir/black.rgb" "$dir/before.rgb" && fail "the second monitor is black before the run: nothing to see"
 
   (cd "$dir" && exec bash "$VORLITH_GUI_SESSION" run "$VORLITH_GUI_DIR" "$dir/vorlith.scr" /s) &
   local pid=$!
-  # A capture counts when the cover was up before and after it.
-  local listing="" seen black=0 deadline=$(( SECONDS + 30 ))
-  while kill -0 "$pid" 2>/dev/null && (( SECONDS < deadline )); do
-    seen=$(probe windows VorlCoverClass)
-    if [[ $seen == *visible=1* ]]; then
-      listing=$seen
-      if xwd -root -silent >"$dir/up.xwd" && crop "$dir/up.xwd" $SECOND "$dir/up.rgb" &&
-          cmp -s "$dir/black.rgb" "$dir/up.rgb" && [[ $(probe windows VorlCoverClass) == *visible=1* ]]; then
-        black=1
-        break
-      fi
+  if wait_monitors "$dir/shown" "$dir/primary.rgb" "$dir/black.rgb" 40 "$pid"; then
+    expect_screen_size
+    expect_windows VorlCoverClass "$SECOND visible=1 popup=1 topmost=1 noactivate=1" "1 windows"
+    xdotool mousemove 100 100 mousemove 300 200
+    xdotool key F12
+    if wait_file "$DRIVE_C/scr0.kwv" "$(stat -c %s "$dir/snapshot.expected")" 15; then
+      same_snapshot "$dir/snapshot.expected" "$DRIVE_C/scr0.kwv" || fail "c:\\scr0.kwv differs from $dir/snapshot.expected"
+      wait_picture "$DRIVE_C/scr0.png" "$dir/frame.rgb" "$dir/snapshot.rgb" "${w}x$h" 10
+    else
+      fail "F12 did not write c:\\scr0.kwv"
     fi
-    sleep 0.05
-  done
-  local wanted="$SECOND visible=1 popup=1 topmost=1 noactivate=1
-1 windows"
-  [[ $listing == "$wanted" ]] || fail "covers while the run was up:"$'\n'"$listing"$'\n'"wanted:"$'\n'"$wanted"
-  (( black )) || fail "the second monitor was not black under its cover (last capture $dir/up.xwd)"
-
-  wait_exit "$pid" 30
-  [[ $exit_code == 0 ]] || fail "the classic run did not end with exit code 0 (got $exit_code)"
+    kill -0 "$pid" 2>/dev/null || fail "the run ended before the key (movement or F12 ended it)"
+    xdotool key a
+  fi
+  wait_exit "$pid" 20
+  [[ $exit_code == 0 ]] || fail "a key did not end the run with exit code 0 (got $exit_code)"
   expect_windows VorlCoverClass "0 windows"
   expect_screen_size
   xwd -root -silent >"$dir/after.xwd" && crop "$dir/after.xwd" $SECOND "$dir/after.rgb"
   cmp -s "$dir/before.rgb" "$dir/after.rgb" || fail "the second monitor did not come back as it was"
+  remove_snapshots
   end_case
 }
 
@@ -253,6 +284,14 @@ desktop_case key        3     32   40   default      key:a
 desktop_case button     5     100  60   warm         click-second:1  "$VORLITH_CASES/desktop-two-monitors.png"
 desktop_case other      7     64   40   many_stops   other-program
 password_case
-classic_case 640x480    5
+#            name      res model it  zoom gradient
+classic_case 320x200   0   3     32  40   default
+classic_case 320x240   1   5     64  60   warm
+classic_case 400x300   2   7     48  40   cool
+classic_case 512x384   3   0     100 20   many_stops
+classic_case 640x400   4   3     32  40   warm
+classic_case 640x480   5   1     255 40   default
+classic_case 800x600   6   2     32  40   cool
+classic_case 1024x768  7   3     32  40   default
 
 finish
