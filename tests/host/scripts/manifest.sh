@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# manifest.sh SCR ARCHITECTURE
+# manifest.sh SCR ARCHITECTURE WORK_DIR
 # The manifest built into vorlith.scr (resource 1 of type 24) as Windows reads
 # it: well-formed XML (Windows refuses to start a program whose manifest is
 # not), naming the processor the program is for (x86 or amd64; Windows refuses
 # another), and per-monitor DPI aware: dpiAwareness "PerMonitorV2, PerMonitor"
 # for Windows 10 1607 and later, dpiAware "true/pm" for Windows Vista to 8.1,
 # each in its own namespace inside application/windowsSettings, as the system
-# looks them up there.
+# looks them up there. WORK_DIR (made afresh) keeps the manifest that was read.
 set -uo pipefail
-scr=$1 architecture=$2
+scr=$1 architecture=$2 work=$3
 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+rm -rf "$work"
+mkdir -p "$work" || exit 2
 
 # The resource section holds the manifest's bytes as they are; they are the
 # one XML document in it.
