@@ -6,7 +6,9 @@
 #include "core/saver_settings.h"
 #include "host/render_context.h"
 
-static_assert(sizeof(DDSURFACEDESC) == 108);
+// DirectDraw reads dwSize to know the layout: lpSurface, a pointer, makes it
+// 108 bytes on 32-bit Windows and 120 (padded) on x64.
+static_assert(sizeof(DDSURFACEDESC) == (sizeof(void*) == 8 ? 120 : 108));
 static_assert(sizeof(PALETTEENTRY) == 4);
 
 namespace {

@@ -15,9 +15,11 @@
 
 namespace {
 
-// The window a command-line number names, or null when it names none.
+// The window a command-line number names, or null when it names none. Window
+// handles keep 32 significant bits on x64 too, widened with their sign (as
+// LongToHandle does), so a 64-bit saver finds the window a 32-bit parent named.
 HWND existingWindow(uint32_t number) {
-  HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(number));
+  HWND window = reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(number)));
   return IsWindow(window) ? window : nullptr;
 }
 

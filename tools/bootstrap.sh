@@ -13,6 +13,7 @@ packages=(
   xserver-xephyr
   libx11-dev libxext-dev libxml2-utils x11-utils procps dpkg-dev xscreensaver xscreensaver-data
   g++-mingw-w64-x86-64 wine64 nsis
+  libgl1:amd64 libgl1-mesa-dri:amd64 libglx-mesa0:amd64
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wtype lintian
 )
 

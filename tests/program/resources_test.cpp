@@ -86,4 +86,51 @@ TEST_F(Resources, ManifestIsDpiAwareWithoutCommonControls6) {
   EXPECT_EQ(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
 }
 
+// A manifest setting as the system's own manifest parser reads it from the
+// saver's file (Windows 7 and later, and Wine, have QueryActCtxSettingsW).
+struct ManifestSetting {
+  bool supported = false;  // false: this system cannot say
+  bool parsed = false;     // the system made an activation context of the manifest
+  bool found = false;
+  std::wstring value;
+};
+
+ManifestSetting manifestSetting(const wchar_t* settingsNamespace, const wchar_t* name) {
+  using QueryFunction = BOOL(WINAPI*)(DWORD, HANDLE, PCWSTR, PCWSTR, PWSTR, SIZE_T, SIZE_T*);
+  auto query = reinterpret_cast<QueryFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryActCtxSettingsW")));
+  ManifestSetting setting;
+  setting.supported = query != nullptr;
+  if (!query) return setting;
+  const std::string path = saverPath();
+  ACTCTXA request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = path.c_str();
+  request.lpResourceName = MAKEINTRESOURCEA(1);
+  HANDLE context = CreateActCtxA(&request);
+  setting.parsed = context != INVALID_HANDLE_VALUE;
+  if (!setting.parsed) return setting;
+  wchar_t value[256] = {};
+  SIZE_T written = 0;
+  setting.found = query(0, context, settingsNamespace, name, value, 256, &written) != 0;
+  if (setting.found) setting.value = value;
+  ReleaseActCtx(context);
+  return setting;
+}
+
+// Each monitor is drawn at its own pixel count: the system must find both
+// settings where it looks for them (the right element, in the right namespace).
+TEST_F(Resources, SystemReadsPerMonitorDpiAwarenessFromTheManifest) {
+  const ManifestSetting awareness =
+      manifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness");
+  if (!awareness.supported) GTEST_SKIP() << "this system has no QueryActCtxSettingsW";
+  ASSERT_TRUE(awareness.parsed) << "the system refuses the manifest";
+  EXPECT_TRUE(awareness.found);
+  EXPECT_EQ(awareness.value, L"PerMonitorV2, PerMonitor");
+  const ManifestSetting aware = manifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware");
+  EXPECT_TRUE(aware.found);
+  EXPECT_EQ(aware.value, L"true/pm");
+}
+
 }  // namespace

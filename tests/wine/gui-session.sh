@@ -5,7 +5,8 @@
 #   gui-session.sh shell DIR CMD... run a shell command with DISPLAY and WINEPREFIX set
 #   gui-session.sh stop DIR         end Wine and Xvfb
 # Inside the virtual desktop, display-mode changes, 8-bit palettes and page flips
-# work, which plain Xvfb does not offer.
+# work, which plain Xvfb does not offer. WINEARCH at start (win32 by default,
+# win64 for the x64 saver's tests) makes the prefix; the session remembers it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/private-profile.sh"
 action=$1 dir=$2; shift 2
@@ -30,6 +31,9 @@ start)
   if [[ -z $n ]]; then echo "gui-session: Xvfb did not start" >&2; kill $xvfb_pid 2>/dev/null; exit 1; fi
   echo "XVFB_PID=$xvfb_pid" >"$env_file"
   echo "DISPLAY=:$n" >>"$env_file"
+  echo "WINEARCH=$WINEARCH" >>"$env_file"
+  # The one monitor Wine reports: the virtual desktop.
+  echo "MONITORS=1024x768+0+0" >>"$env_file"
   export DISPLAY=:$n
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     wineboot -i >/dev/null 2>&1 || true

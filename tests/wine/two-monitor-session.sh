@@ -3,6 +3,8 @@
 # server with two Xinerama screens, and a Wine prefix without a virtual desktop,
 # so Wine sees the monitors as they are: 800x600 at (0,0), the primary, and
 # 640x480 at (800,0). With RANDR off, Wine cannot change display modes there.
+# WINEARCH at start (win32 by default, win64 for the x64 saver's tests) makes
+# the prefix; the session remembers it.
 #   two-monitor-session.sh start DIR        start both servers, prepare DIR/prefix
 #   two-monitor-session.sh run DIR PROG...  run a Windows program on it; returns its exit code
 #   two-monitor-session.sh shell DIR CMD... run a shell command with DISPLAY (Xephyr's) and WINEPREFIX set
@@ -49,6 +51,8 @@ start)
     Xephyr +xinerama -extension RANDR -retro -screen 800x600 -screen 640x480) || { "$0" stop "$dir"; exit 1; }
   echo "XEPHYR_PID=$xephyr_pid" >>"$env_file"
   echo "DISPLAY=:$xephyr_n" >>"$env_file"
+  echo "WINEARCH=$WINEARCH" >>"$env_file"
+  echo "MONITORS='800x600+0+0 640x480+800+0'" >>"$env_file"
   export DISPLAY=:$xephyr_n
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     wineboot -i >/dev/null 2>&1 || true

@@ -47,7 +47,7 @@ static void switchPasswordOff(void) {
   RegCloseKey(key);
 }
 
-BOOL WINAPI VerifyScreenSavePwd(HWND owner) {
+__declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND owner) {
   char className[64] = "none";
   char line[256];
   ++callCount;

@@ -15,8 +15,9 @@ FRAME_VIEW=classic
 
 if [[ -z ${VORLITH_PASSWORD_CPL:-} ]]; then echo "VORLITH_PASSWORD_CPL is not set" >&2; exit 2; fi
 # Read whole before matching: grep -q stops early, and under pipefail the
-# writer's broken pipe would fail the check.
-exports=$(i686-w64-mingw32-objdump -p "$VORLITH_PASSWORD_CPL")
+# writer's broken pipe would fail the check. This objdump reads 32-bit and
+# 64-bit libraries alike.
+exports=$(x86_64-w64-mingw32-objdump -p "$VORLITH_PASSWORD_CPL")
 if ! grep -qE '^\s*\[ *[0-9]+\] VerifyScreenSavePwd$' <<<"$exports"; then
   echo "$VORLITH_PASSWORD_CPL does not export VerifyScreenSavePwd undecorated" >&2
   exit 2
