@@ -51,4 +51,5 @@ pictures, animated GIFs and H.264 MP4 clips.")
 set(CPACK_SOURCE_GENERATOR "TXZ")
 set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
 
+include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
 include(CPack)
