@@ -1,6 +1,7 @@
 # Install rules and the Debian package (CPack, DEB) of the native Linux build:
 # the X11 saver where XScreenSaver runs its hacks from, its settings page where
-# xscreensaver-settings reads them, and vorlith-render. Nothing else is installed.
+# xscreensaver-settings reads them, vorlith-render, and the licence among the
+# package's documentation. Nothing else is installed.
 if(WIN32 OR CMAKE_CROSSCOMPILING OR VORLITH_FUZZ OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
 endif()
@@ -16,6 +17,9 @@ endif()
 if(TARGET vorlith-render)
   install(TARGETS vorlith-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# Debian keeps a package's documentation under its package name, not the
+# project's (CMAKE_INSTALL_DOCDIR would say share/doc/Vorlith).
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlith)
 
 set(VORLITH_PACKAGE_CONTACT "Vorlith maintainers <maintainers@users.noreply.c-seed-dee3a693.example>"
     CACHE STRING "Maintainer line of the Debian package")

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package built by package_build.sh: exactly the hack, its settings
-# page and vorlith-render, at the paths XScreenSaver and users look for them,
-# stripped; the control fields, with Depends worked out from the libraries the
-# programs link; and the programs running from the unpacked tree.
-# Environment (set by CMake): VORLITH_PACKAGE_DIR, VORLITH_VERSION.
+# page, vorlith-render and the licence, at the paths XScreenSaver and users look
+# for them, stripped; the control fields, with Depends worked out from the
+# libraries the programs link; and the programs running from the unpacked tree.
+# Environment (set by CMake): VORLITH_PACKAGE_DIR, VORLITH_VERSION, VORLITH_LICENSE.
 source "$(dirname "$0")/lib.sh"
-need VORLITH_PACKAGE_DIR VORLITH_VERSION
+need VORLITH_PACKAGE_DIR VORLITH_VERSION VORLITH_LICENSE
 
 debs=("$VORLITH_PACKAGE_DIR"/*.deb)
 deb=${debs[0]}
@@ -20,6 +20,7 @@ dpkg-deb -x "$deb" "$unpacked" || { echo "dpkg-deb -x failed on $deb" >&2; exit 
 HACK=usr/libexec/xscreensaver/vorlith
 CONFIG=usr/share/xscreensaver/config/vorlith.xml
 RENDER=usr/bin/vorlith-render
+LICENSE=usr/share/doc/vorlith/LICENSE
 
 # ---- contents ----------------------------------------------------------------
 
@@ -28,9 +29,10 @@ FILES=(
   "$HACK -rwxr-xr-x"
   "$CONFIG -rw-r--r--"
   "$RENDER -rwxr-xr-x"
+  "$LICENSE -rw-r--r--"
 )
 
-begin_case "contents: exactly the three files"
+begin_case "contents: exactly the four files"
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c failed"
 allowed_dirs=()
 for row in "${FILES[@]}"; do
@@ -64,6 +66,10 @@ done
 # line's first word.
 grep -q '<screensaver name="vorlith"' "$unpacked/$CONFIG" || fail "$CONFIG does not name the hack vorlith"
 grep -q '<command arg="--root"/>' "$unpacked/$CONFIG" || fail "$CONFIG does not pass --root"
+end_case
+
+begin_case "contents: the licence is the project's LICENSE"
+cmp -s "$VORLITH_LICENSE" "$unpacked/$LICENSE" || fail "$LICENSE differs from $VORLITH_LICENSE"
 end_case
 
 # ---- control fields ----------------------------------------------------------
