@@ -3,7 +3,7 @@
 # installer and savers, and a Debian package made from the native build as
 # `make package` makes it. The folder it writes passes check_dist.sh and holds
 # those very files; check_dist.sh catches a damaged release; a folder that is
-# not a release is never replaced.
+# not a release is never replaced; a release build refuses changed sources.
 # Environment (set by CMake): VORLITH_SOURCE_DIR, VORLITH_VERSION, VORLITH_WORK,
 # VORLITH_NATIVE_CPACK_CONFIG, VORLITH_INSTALLER, VORLITH_SCR_X86,
 # VORLITH_SCR_X64, VORLITH_X64_IS_STANDIN (1 while the tests' stand-in is used).
@@ -100,6 +100,24 @@ mkdir -p -- "$keep"
 echo mine >"$keep/notes.txt"
 if gather "$keep" >/dev/null 2>&1; then fail "make-release.sh wrote over $keep"; fi
 [[ $(cat "$keep/notes.txt" 2>/dev/null) == mine ]] || fail "$keep/notes.txt was changed"
+end_case
+
+# A copy of the sources with one changed file: the release build stops before
+# building anything.
+begin_case "a release build refuses a working tree with changes"
+clone=$VORLITH_WORK/clone
+rm -rf -- "$clone"
+if git clone -q --no-hardlinks "$VORLITH_SOURCE_DIR" "$clone" 2>"$VORLITH_WORK/clone.log"; then
+  echo "# changed" >>"$clone/README.md"
+  if (cd "$clone" && JOBS=1 timeout 60 bash tools/make-release.sh) >"$VORLITH_WORK/dirty.log" 2>&1; then
+    fail "make-release.sh built a release from a changed tree"
+  fi
+  grep -q "the working tree has changes" "$VORLITH_WORK/dirty.log" || fail "it did not say why: $(head -c 300 "$VORLITH_WORK/dirty.log")"
+  [[ ! -e $clone/build && ! -e $clone/dist ]] || fail "it built or wrote something before refusing"
+else
+  fail "git clone failed: $(cat "$VORLITH_WORK/clone.log")"
+fi
+rm -rf -- "$clone"
 end_case
 
 finish
