@@ -65,15 +65,23 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 
 !insertmacro MUI_LANGUAGE "English"
 
+; One hidden section per saver; .onInit keeps the one for this Windows, so
+; that the components page counts the space of that one alone.
+Section "-64-bit saver" SecSaverX64
+  !insertmacro NativeSystemBegin
+  SetOutPath "$SYSDIR"
+  File "/oname=${SAVER}" "${SCR_X64}"
+  !insertmacro NativeSystemEnd
+SectionEnd
+
+Section "-32-bit saver" SecSaverX86
+  SetOutPath "$SYSDIR"
+  File "/oname=${SAVER}" "${SCR_X86}"
+SectionEnd
+
 Section "Vorlith screen saver" SecSaver
   SectionIn RO
   !insertmacro NativeSystemBegin
-  SetOutPath "$SYSDIR"
-  ${If} ${RunningX64}
-    File "/oname=${SAVER}" "${SCR_X64}"
-  ${Else}
-    File "/oname=${SAVER}" "${SCR_X86}"
-  ${EndIf}
   ${GetSize} "$SYSDIR" "/M=${SAVER} /S=0K /G=0" $0 $1 $2
   !insertmacro NativeSystemEnd
 
@@ -98,6 +106,11 @@ SectionEnd
 Function .onInit
   !insertmacro RequireAdministrator
   !insertmacro UseNativeRegistryView
+  ${If} ${RunningX64}
+    !insertmacro UnselectSection ${SecSaverX86}
+  ${Else}
+    !insertmacro UnselectSection ${SecSaverX64}
+  ${EndIf}
   ; Silent installs leave the user's screen saver alone unless asked.
   ${If} ${Silent}
     !insertmacro HasOption "/CURRENT" $0

@@ -111,7 +111,7 @@ expect_installed() {
       fail "system32/vorlith.scr is not $VORLITH_EXPECTED_SCR"
     fi
   fi
-  [[ ! -e $WOW64_SCR ]] || fail "vorlith.scr was put into syswow64 (file-system redirection was on)"
+  [[ ! -e $WOW64_SCR ]] || fail "a vorlith.scr was put into syswow64, the 32-bit system folder"
   cmp -s -- "$VORLITH_LICENSE_TXT" "$PROGRAM_DIR/LICENSE.txt" || fail "Program Files/Vorlith/LICENSE.txt is not the licence"
   [[ -f $PROGRAM_DIR/uninstall.exe ]] || fail "no uninstaller in Program Files/Vorlith"
 }
