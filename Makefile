@@ -2,7 +2,7 @@
 # `make run` builds the saver and runs it full screen under Wine.
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap native native-asan fuzz windows test test-native test-asan test-fuzz test-windows run run-linux package clean
+.PHONY: all bootstrap native native-asan fuzz windows test test-native test-asan test-fuzz test-windows run run-linux package release clean
 
 all: native windows
 
@@ -54,6 +54,11 @@ package: native
 	rm -f build/package/*.deb
 	cpack --config build/native/CPackConfig.cmake -B build/package
 	@echo "package: $$(ls build/package/*.deb)"
+
+# dist/: the installer, both savers, the Debian package, the source archive of
+# HEAD, the licence and their SHA256SUMS, all built from a tree without changes.
+release: bootstrap
+	@JOBS=$(JOBS) tools/make-release.sh
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 # Install rules and the Debian package (CPack, DEB) of the native Linux build:
 # the X11 saver where XScreenSaver runs its hacks from, its settings page where
-# xscreensaver-settings reads them, vorlith-render and the built-in gradients.
+# xscreensaver-settings reads them, vorlith on the PATH, vorlith-render, the
+# built-in gradients and what a Debian package carries (cmake/debian_files.cmake).
 # Nothing else is installed.
 if(WIN32 OR CMAKE_CROSSCOMPILING OR VORLITH_FUZZ OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()

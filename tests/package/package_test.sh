@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package built by package_build.sh: exactly the hack, its settings
-# page, vorlith-render and the built-in gradients' files, at the paths
-# XScreenSaver and users look for them, stripped; the control fields, with
-# Depends worked out from the libraries the programs link; and the programs
-# running from the unpacked tree, presets by name among them.
-# Environment (set by CMake): VORLITH_PACKAGE_DIR, VORLITH_VERSION and
-# VORLITH_GRADIENTS (the presets' names, comma-separated).
+# page, vorlith on the PATH, vorlith-render, the built-in gradients' files and
+# what a Debian package carries (copyright from the licence, changelog, manual
+# pages), at the paths XScreenSaver and users look for them, stripped; the
+# control fields, with Depends worked out from the libraries the programs link;
+# lintian's verdict; and the programs running from the unpacked tree, presets
+# by name among them.
+# Environment (set by CMake): VORLITH_PACKAGE_DIR, VORLITH_VERSION,
+# VORLITH_GRADIENTS (the presets' names, comma-separated), VORLITH_LICENSE.
 source "$(dirname "$0")/lib.sh"
-need VORLITH_PACKAGE_DIR VORLITH_VERSION VORLITH_GRADIENTS
+need VORLITH_PACKAGE_DIR VORLITH_VERSION VORLITH_GRADIENTS VORLITH_LICENSE
 
 debs=("$VORLITH_PACKAGE_DIR"/*.deb)
 deb=${debs[0]}
@@ -22,6 +24,7 @@ dpkg-deb -x "$deb" "$unpacked" || { echo "dpkg-deb -x failed on $deb" >&2; exit 
 HACK=usr/libexec/xscreensaver/vorlith
 CONFIG=usr/share/xscreensaver/config/vorlith.xml
 RENDER=usr/bin/vorlith-render
+COPYRIGHT=usr/share/doc/vorlith/copyright
 
 # ---- contents ----------------------------------------------------------------
 
@@ -30,13 +33,18 @@ FILES=(
   "$HACK -rwxr-xr-x"
   "$CONFIG -rw-r--r--"
   "$RENDER -rwxr-xr-x"
+  "usr/bin/vorlith lrwxrwxrwx"
+  "$COPYRIGHT -rw-r--r--"
+  "usr/share/doc/vorlith/changelog.gz -rw-r--r--"
+  "usr/share/man/man1/vorlith.1.gz -rw-r--r--"
+  "usr/share/man/man1/vorlith-render.1.gz -rw-r--r--"
 )
 # The built-in gradients, each as a text file too.
 GRADIENTS=usr/share/vorlith/gradients
 IFS=, read -ra gradient_names <<<"$VORLITH_GRADIENTS"
 for name in "${gradient_names[@]}"; do FILES+=("$GRADIENTS/$name.gradient -rw-r--r--"); done
 
-begin_case "contents: exactly the programs, the settings page and the gradients"
+begin_case "contents: exactly the programs, the settings page, the gradients and the documents"
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c failed"
 allowed_dirs=()
 for row in "${FILES[@]}"; do
@@ -70,6 +78,27 @@ done
 # line's first word.
 grep -q '<screensaver name="vorlith"' "$unpacked/$CONFIG" || fail "$CONFIG does not name the hack vorlith"
 grep -q '<command arg="--root"/>' "$unpacked/$CONFIG" || fail "$CONFIG does not pass --root"
+end_case
+
+begin_case "contents: the copyright file holds the project's licence, vorlith on the PATH is the hack"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$unpacked/$COPYRIGHT" ||
+  fail "$COPYRIGHT is not in Debian's machine-readable form"
+# Every line of the licence's grant, in the copyright file's continuation lines.
+while IFS= read -r line; do
+  [[ -z $line || $line == "MIT License" || $line == Copyright* ]] && continue
+  grep -qxF -- " $line" "$unpacked/$COPYRIGHT" || fail "$COPYRIGHT lacks the licence's line '$line'"
+done <"$VORLITH_LICENSE"
+[[ $(readlink "$unpacked/usr/bin/vorlith") == ../libexec/xscreensaver/vorlith ]] ||
+  fail "usr/bin/vorlith points to '$(readlink "$unpacked/usr/bin/vorlith")'"
+end_case
+
+begin_case "lintian: no error, no warning"
+if command -v lintian >/dev/null; then
+  report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -E '^[EW]: ')
+  [[ -z $report ]] || fail "lintian:"$'\n'"$report"
+else
+  fail "lintian is missing (tools/bootstrap.sh installs it)"
+fi
 end_case
 
 # ---- control fields ----------------------------------------------------------
@@ -136,6 +165,7 @@ end_case
 RUNS=(
   "hack help|$HACK --help|0|-|usage: vorlith"
   "hack bad option|$HACK --no-such-option|2|0|"
+  "vorlith on the PATH|usr/bin/vorlith --help|0|-|usage: vorlith"
   "render 8x8 raw|$RENDER --size 8x8 --raw -|0|64|"
   "render 10x3 raw|$RENDER --size 10x3 --model 5 --it 7 --raw -|0|36|"
   "render palette|$RENDER --it 5 --palette|0|54|0x"
