@@ -114,6 +114,18 @@ void checkFrames(const FrameCase& c, const EnvironmentChanges& extraEnvironment 
     ASSERT_TRUE(renderReference(c.renderArgs, c.resizedWidth, c.resizedHeight, frame, error)) << error;
     EXPECT_TRUE(eventuallyShows(window, frame)) << "after the resize to " << c.resizedWidth << "x" << c.resizedHeight
                                                 << "; " << hackStderr(run);
+    // The window holds one segment at a time: the old size's is let go.
+    if (expectSharedMemory) {
+      for (int k = 0; k < 3; ++k) {
+        resizeTestWindow(window, c.resizedWidth - 2 * k - 1, c.resizedHeight + k + 1);
+        sleepMs(100);
+      }
+      resizeTestWindow(window, c.resizedWidth, c.resizedHeight);
+      EXPECT_TRUE(eventuallyShows(window, frame)) << "after resizes back to " << c.resizedWidth << "x" << c.resizedHeight;
+      const pid_t drawing = run.pid;
+      EXPECT_TRUE(eventually([&] { return segmentsCreatedBy(drawing).size() == 1; }, 5000))
+          << segmentsCreatedBy(drawing).size() << " segments after four resizes";
+    }
   }
   const pid_t pid = run.pid;
   ASSERT_TRUE(endHackWith(run, SIGTERM));
