@@ -1,0 +1,44 @@
+#pragma once
+// What the outputs show, against what they should: vorlith-render's frame at
+// the output's physical size through its palette, and grim's capture of the
+// output decoded with libpng.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/wayland/sway_session.h"
+
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0x00RRGGBB, row 0 at the top
+};
+
+// Any PNG as 8-bit RGB; false when it cannot be read.
+bool decodePng(const std::string& path, Picture& picture);
+
+struct ReferenceFrame {
+  uint32_t width = 0, height = 0, pitch = 0;
+  std::vector<uint8_t> indices;  // row 0 first
+  uint32_t palette[256] = {};    // the entries vorlith-render does not print are black
+  uint32_t rgb(uint32_t x, uint32_t y) const { return palette[indices[static_cast<size_t>(y) * pitch + x]]; }
+};
+
+// vorlith-render --size WxH `renderArgs` --raw ... --palette.
+bool renderReference(const std::string& renderArgs, uint32_t width, uint32_t height, ReferenceFrame& frame,
+                     std::string& error);
+
+testing::AssertionResult showsFrame(const Picture& picture, const ReferenceFrame& frame);
+
+// grim with these arguments (-o NAME, -g "X,Y WxH", or none: every output).
+bool capture(const SwaySession& session, const std::vector<std::string>& grimArgs, Picture& picture,
+             std::string& error, const std::string& keepAs = "");
+
+// Captures until the picture equals the frame; the last comparison otherwise.
+testing::AssertionResult eventuallyShows(const SwaySession& session, const std::vector<std::string>& grimArgs,
+                                         const ReferenceFrame& frame, int timeoutMs = 15000);
+
+// Where the tests leave screenshots for docs/screenshots/ when asked to
+// (VORLITH_WAYLAND_SCREENSHOTS=FOLDER); empty otherwise.
+std::string screenshotFolder();
