@@ -42,3 +42,21 @@ testing::AssertionResult eventuallyShows(const SwaySession& session, const std::
 // Where the tests leave screenshots for docs/screenshots/ when asked to
 // (VORLITH_WAYLAND_SCREENSHOTS=FOLDER); empty otherwise.
 std::string screenshotFolder();
+
+// A gradient record unlike the default (three stops, sinusoidal), as a file
+// both vorlith-wayland and vorlith-render read.
+std::string sampleGradientFile();
+
+// One line on stderr that names vorlith-wayland.
+testing::AssertionResult isOneMessage(const std::string& err);
+
+// The client under test with these arguments, as the session runs it.
+std::vector<std::string> client(const SwaySession& session, std::vector<std::string> args);
+
+// The physical size of a sway output; false when sway has no such output.
+bool outputSize(const SwaySession& session, const std::string& name, uint32_t& width, uint32_t& height);
+
+// Until the output shows vorlith-render's frame of `renderArgs` at its
+// physical size as sway reports it (which may change meanwhile).
+testing::AssertionResult eventuallyShowsOn(const SwaySession& session, const std::string& output,
+                                           const std::string& renderArgs, int timeoutMs = 15000);
