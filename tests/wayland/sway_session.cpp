@@ -29,12 +29,17 @@ void makePrivateFolder(const std::string& path) {
   ::chmod(path.c_str(), 0700);
 }
 
+std::string withoutSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 Environment sessionEnvironment(const SwaySession& s) {
   Environment e = {{"PATH", "/usr/bin:/bin"},
                    {"LANG", "C.UTF-8"},
-                   {"HOME", s.home},
+                   {"HOME", withoutSlash(s.home)},
                    {"XDG_CONFIG_HOME", s.home + ".config"},
-                   {"XDG_RUNTIME_DIR", s.runtimeDir}};
+                   {"XDG_RUNTIME_DIR", withoutSlash(s.runtimeDir)}};
   if (!s.display.empty()) e.push_back({"WAYLAND_DISPLAY", s.display});
   if (!s.ipcSocket.empty()) e.push_back({"SWAYSOCK", s.ipcSocket});
   return e;
