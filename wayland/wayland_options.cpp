@@ -15,6 +15,8 @@ const char* const waylandUsage =
     "                     fullscreen window on each); a key or a button ends it\n"
     "  --background       a live wallpaper on the background layer of every output\n"
     "  --output NAME      with --saver or --background: only the output NAME\n"
+    "  --fullscreen       with --saver: a fullscreen window on each output even\n"
+    "                     where the compositor offers wlr-layer-shell\n"
     "  --fps N            frames a second at most, 1..1000 (default 60; 10 with\n"
     "                     --background)\n"
     "  --delay USEC       shortest time between frames instead, 0..1000000\n"
@@ -66,7 +68,9 @@ bool parseC(const char* text, JuliaParameter& c) {
   return comma != nullptr && parseFloat(std::string(text, comma), c.re) && parseFloat(std::string(comma + 1), c.im);
 }
 
-bool isWaylandFlag(const std::string& name) { return name == "saver" || name == "background"; }
+bool isWaylandFlag(const std::string& name) {
+  return name == "saver" || name == "background" || name == "fullscreen";
+}
 bool isWaylandValueOption(const std::string& name) { return name == "fps" || name == "output" || name == "c"; }
 
 bool applyWaylandValue(const std::string& name, const std::string& written, const char* value, WaylandOptions& o,
@@ -134,7 +138,11 @@ bool parseWaylandOptions(int argc, const char* const* argv, WaylandOptions& o, s
         error = written + " takes no value";
         return false;
       }
-      if (!setMode(o, name == "saver" ? RunMode::Saver : RunMode::Background, error)) return false;
+      if (name == "fullscreen") {
+        o.fullscreen = true;
+      } else if (!setMode(o, name == "saver" ? RunMode::Saver : RunMode::Background, error)) {
+        return false;
+      }
       continue;
     }
     if (isWaylandValueOption(name)) {
@@ -156,6 +164,10 @@ bool parseWaylandOptions(int argc, const char* const* argv, WaylandOptions& o, s
   o.help = o.shared.help;
   if (o.fps && o.shared.delayUs) {
     error = "--fps and --delay both set the frame rate; give one of them";
+    return false;
+  }
+  if (o.fullscreen && o.mode != RunMode::Saver) {
+    error = "--fullscreen needs --saver";
     return false;
   }
   if (!o.outputName.empty() && o.mode == RunMode::Window) {

@@ -1,7 +1,7 @@
 #pragma once
 // Command line of vorlith-wayland: the X11 saver's options for the fractal and
 // its threads, and those of Wayland alone (--saver, --background, --fps,
-// --output, --c). One or two dashes, --name=value, as the X11 saver takes them.
+// --output, --fullscreen, --c). One or two dashes, --name=value, as the X11 saver takes them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +16,7 @@ struct WaylandOptions {
   std::optional<uint32_t> fps;      // frames a second at most
   std::string outputName;           // --output: only that output; empty: all
   std::optional<JuliaParameter> c;  // --c: a fixed c instead of the animation
+  bool fullscreen = false;          // --saver in fullscreen windows, not layer surfaces
   SharedOptions shared;
   bool help = false;
 };

@@ -70,6 +70,10 @@ TEST(WaylandOptionsTest, SharedOptionsReachTheSharedParser) {
   WaylandOptions h;
   ASSERT_TRUE(parse({"-h"}, h, error)) << error;
   EXPECT_TRUE(h.help);
+  WaylandOptions f;
+  ASSERT_TRUE(parse({"--fullscreen", "--saver"}, f, error)) << error;
+  EXPECT_TRUE(f.fullscreen);
+  EXPECT_FALSE(o.fullscreen);
 }
 
 TEST(WaylandOptionsTest, MistakesGiveOneLine) {
@@ -87,6 +91,8 @@ TEST(WaylandOptionsTest, MistakesGiveOneLine) {
       {{"--c", "1e39,0"}, "bad value for --c: '1e39,0' (expected RE,IM, two finite decimals)"},
       {{"--output", "DP-1"}, "--output needs --saver or --background"},
       {{"--saver", "--output="}, "bad value for --output: '' (expected an output name such as HDMI-A-1)"},
+      {{"--background", "--fullscreen"}, "--fullscreen needs --saver"},
+      {{"--fullscreen"}, "--fullscreen needs --saver"},
       {{"--root"}, "--root is an option of the X11 saver, vorlith"},
       {{"-window-id", "0x1"}, "-window-id is an option of the X11 saver, vorlith"},
       {{"--saver=1"}, "--saver takes no value"},
@@ -103,7 +109,7 @@ TEST(WaylandOptionsTest, MistakesGiveOneLine) {
 }
 
 TEST(WaylandOptionsTest, UsageNamesEveryWaylandOption) {
-  for (const char* name : {"--saver", "--background", "--output NAME", "--fps N", "--c RE,IM", "--delay USEC",
+  for (const char* name : {"--saver", "--background", "--output NAME", "--fullscreen", "--fps N", "--c RE,IM", "--delay USEC",
                            "--gradient FILE", "--threads N"}) {
     EXPECT_NE(std::string(waylandUsage).find(name), std::string::npos) << name;
   }

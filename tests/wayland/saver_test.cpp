@@ -1,8 +1,9 @@
 // vorlith-wayland --saver under headless sway with two outputs, one at scale
 // 2: each output shows vorlith-render's frame at its physical size, also after
-// a scale change; --output keeps it to one output; a key ends it with exit 0;
-// SIGTERM, SIGINT and SIGHUP end it at once, by that signal; a compositor that
-// goes away ends it with one line and exit 1.
+// a scale change; --output keeps it to one output; fullscreen windows instead
+// of layer surfaces cover both too; a key ends it with exit 0; SIGTERM, SIGINT
+// and SIGHUP end it at once, by that signal; a compositor that goes away ends
+// it with one line and exit 1.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -82,6 +83,22 @@ TEST_F(SaverTest, OutputOptionCoversThatOutputOnly) {
   EXPECT_FALSE(showsFrame(other, big)) << "HEADLESS-1 is covered too";
   ASSERT_TRUE(endWith(run, SIGTERM));
   EXPECT_EQ(run.signal, SIGTERM);
+}
+
+// Where wlr-layer-shell is not used: a fullscreen xdg-toplevel on each output.
+TEST_F(SaverTest, FullscreenWindowsCoverEveryOutput) {
+  SessionProcess run = startInSession(session(), client(session(), with(FixedC, {"--saver", "--fullscreen"})));
+  EXPECT_TRUE(eventuallyShowsOn(session(), "HEADLESS-1", "--c 0.25,-0.5")) << processStderr(run);
+  EXPECT_TRUE(eventuallyShowsOn(session(), "HEADLESS-2", "--c 0.25,-0.5")) << processStderr(run);
+  ASSERT_TRUE(eventually(
+      [&] {
+        runInSession(session(), {"wtype", "x"});
+        return eventually([&] { return processEnded(run); }, 1000);
+      },
+      10000))
+      << "a key did not end it";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(processStderr(run), "");
 }
 
 TEST_F(SaverTest, KeyEndsItWithZero) {
