@@ -42,10 +42,10 @@ TEST(BackgroundTest, WallpaperUnderAWindowTakesNoInput) {
   const SwaySession& session = sway.session;
   const std::string gradient = sampleGradientFile();
   SessionProcess wallpaper = startInSession(
-      session, client(session, {"--background", "--c", "-0.1,0.65", "--model", "2", "--iterations", "90", "--gradient",
+      session, client(session, {"--background", "--c", "-0.2,0.6", "--model", "5", "--iterations", "40", "--gradient",
                                 gradient, "--fps", "30"}));
   ReferenceFrame frame;
-  ASSERT_TRUE(renderReference("--c -0.1,0.65 --model 2 --it 90 --gradient " + gradient, 640, 480, frame, error))
+  ASSERT_TRUE(renderReference("--c -0.2,0.6 --model 5 --it 40 --gradient " + gradient, 640, 480, frame, error))
       << error;
   ASSERT_TRUE(eventuallyShows(session, {"-o", "HEADLESS-1"}, frame)) << processStderr(wallpaper);
 

@@ -57,7 +57,7 @@ TEST_F(SaverTest, EveryOutputShowsTheFrameAtItsPhysicalSize) {
   EXPECT_TRUE(eventuallyShows(session(), {"-o", "HEADLESS-2"}, small)) << processStderr(run);
   if (!screenshotFolder().empty()) {
     Picture all;
-    EXPECT_TRUE(capture(session(), {}, all, error, screenshotFolder() + "/wayland-saver.png")) << error;
+    EXPECT_TRUE(capture(session(), {"-s", "1"}, all, error, screenshotFolder() + "/wayland-saver.png")) << error;
   }
 
   // A scale change while it runs: the same pixels, now drawn at scale 2.
