@@ -38,6 +38,9 @@ while IFS= read -r -d '' file; do
       echo "$file:$line: includes $target (tools/ may use tests/support/ only)"; broken=1; continue
     fi
     [[ "$allowed" == "*" ]] && continue
+    # The Wayland client's one glue file takes what it shares with the X11
+    # saver from x11/ until those pieces live in core/.
+    if [[ "$file" == wayland/host_parts.* && "$first" == x11 ]]; then continue; fi
     if [[ " $allowed " != *" $first "* ]]; then
       echo "$file:$line: includes $target ($folder/ may include: $allowed)"; broken=1
     fi
