@@ -8,7 +8,15 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 
+#include <sys/stat.h>
+
+#include "core/saver_settings.h"
+#include "core/settings_file_store.h"
+#include "core/settings_store.h"
+#include "gradient/gradient.h"
 #include "tests/wayland/frames.h"
 #include "tests/wayland/sway_session.h"
 
@@ -83,6 +91,32 @@ TEST_F(SaverTest, OutputOptionCoversThatOutputOnly) {
   EXPECT_FALSE(showsFrame(other, big)) << "HEADLESS-1 is covered too";
   ASSERT_TRUE(endWith(run, SIGTERM));
   EXPECT_EQ(run.signal, SIGTERM);
+}
+
+// Without --c the animation runs: at zero amplitudes c stays 0. What no option
+// gives comes from the X11 saver's settings file; what the options give wins.
+TEST_F(SaverTest, SettingsFileAndAnimationAsTheX11Saver) {
+  SaverSettings s;
+  s.model = 6;
+  s.it = 100;
+  s.zoom = 20;
+  const std::string gradient = sampleGradientFile();
+  const std::string bytes = readFile(gradient);
+  std::memcpy(&s.cols1, bytes.data(), sizeof s.cols1);
+  SettingsFile file;
+  file.path = session().home + ".config/vorlith/settings.bin";
+  saveSettings(s, fileSettingsStore(file));
+  // Written as root here: readable by the session's user.
+  for (const std::string& path : {session().home + ".config", session().home + ".config/vorlith"}) {
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+  }
+  ASSERT_EQ(::chmod(file.path.c_str(), 0644), 0);
+  SessionProcess run = startInSession(
+      session(), client(session(), {"--saver", "--model", "2", "--re-amplitude", "0", "--im-amplitude", "0"}));
+  EXPECT_TRUE(eventuallyShowsOn(session(), "HEADLESS-1", "--c 0,0 --model 2 --it 100 --zoom 20 --gradient " + gradient))
+      << processStderr(run);
+  ASSERT_TRUE(endWith(run, SIGTERM));
+  std::filesystem::remove_all(session().home + ".config/vorlith");
 }
 
 // Where wlr-layer-shell is not used: a fullscreen xdg-toplevel on each output.
