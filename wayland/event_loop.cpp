@@ -10,7 +10,6 @@
 #include "wayland/ending_signals.h"
 #include "wayland/frame_drawing.h"
 #include "wayland/host_parts.h"
-#include "wayland/outputs.h"
 #include "wayland/surfaces.h"
 
 namespace {

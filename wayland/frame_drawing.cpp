@@ -1,7 +1,7 @@
 #include "wayland/frame_drawing.h"
 
 #include <climits>
-#include <cstdio>
+#include <string>
 
 #include "core/engine_params.h"
 #include "viewporter-client-protocol.h"

@@ -1,5 +1,6 @@
 #include "wayland/wayland_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>

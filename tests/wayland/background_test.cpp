@@ -63,8 +63,9 @@ TEST(BackgroundTest, WallpaperUnderAWindowTakesNoInput) {
   testing::AssertionResult shown = testing::AssertionFailure();
   eventually([&] {
     Picture picture;
-    shown = capture(session, {"-o", "HEADLESS-1"}, picture, error) ? showsComposite(picture, frame, windowFrame, 300, 200)
-                                                                   : testing::AssertionFailure() << error;
+    shown = capture(session, {"-o", "HEADLESS-1"}, picture, error)
+                ? showsComposite(picture, frame, windowFrame, 300, 200)
+                : testing::AssertionFailure() << error;
     return static_cast<bool>(shown);
   });
   EXPECT_TRUE(shown) << processStderr(window) << processStderr(wallpaper);

@@ -64,7 +64,8 @@ TEST_F(OutputsTest, OutputsComingAndGoingGetAndLoseTheirSurfaces) {
 size_t attachCount(const SessionProcess& run) {
   static const std::regex attach("-> wl_surface@[0-9]+\\.attach\\(");
   const std::string log = processStderr(run);
-  return static_cast<size_t>(std::distance(std::sregex_iterator(log.begin(), log.end(), attach), std::sregex_iterator()));
+  const auto attaches = std::distance(std::sregex_iterator(log.begin(), log.end(), attach), std::sregex_iterator());
+  return static_cast<size_t>(attaches);
 }
 
 TEST_F(OutputsTest, WallpaperDrawsOnlyWhileItsOutputIsShown) {

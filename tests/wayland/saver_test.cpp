@@ -55,7 +55,8 @@ TEST_F(SaverTest, EveryOutputShowsTheFrameAtItsPhysicalSize) {
   const std::string gradient = sampleGradientFile();
   const std::string renderArgs = "--c 0.25,-0.5 --model 5 --it 48 --gradient " + gradient;
   SessionProcess run = startInSession(
-      session(), client(session(), with(FixedC, {"--saver", "--model", "5", "--iterations", "48", "--gradient", gradient})));
+      session(),
+      client(session(), with(FixedC, {"--saver", "--model", "5", "--iterations", "48", "--gradient", gradient})));
   ReferenceFrame big, small;
   std::string error;
   ASSERT_TRUE(renderReference(renderArgs, 640, 480, big, error)) << error;
@@ -80,7 +81,8 @@ TEST_F(SaverTest, EveryOutputShowsTheFrameAtItsPhysicalSize) {
 }
 
 TEST_F(SaverTest, OutputOptionCoversThatOutputOnly) {
-  SessionProcess run = startInSession(session(), client(session(), with(FixedC, {"--saver", "--output", "HEADLESS-2"})));
+  SessionProcess run =
+      startInSession(session(), client(session(), with(FixedC, {"--saver", "--output", "HEADLESS-2"})));
   ReferenceFrame small, big;
   std::string error;
   ASSERT_TRUE(renderReference("--c 0.25,-0.5", 400, 300, small, error)) << error;
