@@ -18,6 +18,9 @@ endif()
 if(TARGET vorlith-render)
   install(TARGETS vorlith-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET vorlith-wayland)
+  install(TARGETS vorlith-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The built-in gradients as text files too, to read, copy and edit.
 install(FILES ${VORLITH_GRADIENT_PRESET_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlith/gradients)
 
@@ -28,7 +31,7 @@ set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "vorlith")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${VORLITH_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated fractal screen saver for XScreenSaver")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated fractal screen saver for XScreenSaver and Wayland")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
@@ -45,8 +48,9 @@ iterates along, z(n+1) = z(n)^p + z(n-1) + c or z(n)^p + z(n-1) + c*z(n-2),
 while the parameter c glides along a Lissajous curve.
 .
 This package holds the XScreenSaver hack vorlith with its settings page,
-and vorlith-render, which renders the same frames to raw bytes, PNG
-pictures, animated GIFs and H.264 MP4 clips.")
+vorlith-wayland, the same animation as a screen saver, a live wallpaper
+or a window on Wayland compositors, and vorlith-render, which renders the
+same frames to raw bytes, PNG pictures, animated GIFs and H.264 MP4 clips.")
 
 # `make package_source` would otherwise pack the build folders too.
 set(CPACK_SOURCE_GENERATOR "TXZ")

@@ -19,8 +19,8 @@
 #include "engine/view.h"
 #include "x11/frame_images.h"
 #include "x11/frame_rate_overlay.h"
-#include "x11/pictures_folder.h"
-#include "x11/snapshot_files.h"
+#include "linux/pictures_folder.h"
+#include "linux/snapshot_files.h"
 #include "x11/x_errors.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "core/saver_settings.h"
 #include "core/ending_signals.h"
 #include "x11/frame_loop.h"
-#include "x11/hack_settings.h"
-#include "x11/options.h"
-#include "x11/pictures_folder.h"
+#include "linux/hack_settings.h"
+#include "linux/options.h"
+#include "linux/pictures_folder.h"
 #include "x11/window_target.h"
 #include "x11/x_errors.h"
 

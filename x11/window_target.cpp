@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "x11/window_id.h"
+#include "linux/window_id.h"
 #include "x11/x_errors.h"
 
 namespace {

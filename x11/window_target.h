@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "x11/options.h"
+#include "linux/options.h"
 #include "x11/pixel_formats.h"
 
 struct HackWindow {

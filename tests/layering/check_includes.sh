@@ -17,8 +17,9 @@ allowed_for() {
     media) echo "media" ;;
     host) echo "host resources core engine gradient" ;;
     resources) echo "resources" ;;
-    x11) echo "x11 core engine gradient media" ;;
-    wayland) echo "wayland core engine gradient media" ;;
+    linux) echo "linux core engine gradient media" ;;
+    x11) echo "x11 linux core engine gradient media" ;;
+    wayland) echo "wayland linux core engine gradient media" ;;
     tools) echo "tools core engine gradient media tests" ;;
     tests) echo "*" ;;
     *) echo "" ;;
@@ -45,7 +46,7 @@ while IFS= read -r -d '' file; do
   if [[ "$folder" != host && "$folder" != resources && "$folder" != tests ]] && grep -nqiE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<windows\.h>' "$file"; then
     echo "$file: includes <windows.h> outside the Windows host"; broken=1
   fi
-done < <(find engine gradient core media host resources x11 wayland tools tests -type f \
+done < <(find engine gradient core media linux host resources x11 wayland tools tests -type f \
            \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.rc' \) -print0 2>/dev/null)
 
 if [[ $broken -ne 0 ]]; then

@@ -38,6 +38,8 @@ FILES=(
   "usr/share/doc/vorlith/changelog.gz -rw-r--r--"
   "usr/share/man/man1/vorlith.1.gz -rw-r--r--"
   "usr/share/man/man1/vorlith-render.1.gz -rw-r--r--"
+  "usr/bin/vorlith-wayland -rwxr-xr-x"
+  "usr/share/man/man1/vorlith-wayland.1.gz -rw-r--r--"
 )
 # The built-in gradients, each as a text file too.
 GRADIENTS=usr/share/vorlith/gradients
@@ -71,7 +73,7 @@ done <<<"$listing"
 end_case
 
 begin_case "contents: binaries stripped, settings page names the hack"
-for path in "$HACK" "$RENDER"; do
+for path in "$HACK" "$RENDER" usr/bin/vorlith-wayland; do
   if readelf -S "$unpacked/$path" | grep -q '\.symtab'; then fail "$path still has its symbol table"; fi
 done
 # xscreensaver-settings pairs a programs line with the page whose name is the
@@ -125,7 +127,7 @@ end_case
 # Packages the hack and vorlith-render need at least: C library, Xlib and its
 # MIT-SHM extension, libpng, giflib and the FFmpeg libraries (their sonames in
 # the names move with each FFmpeg release).
-DEPENDS=(libc6 libx11-6 libxext6 libpng16-16 'libgif[0-9]+' 'libavcodec[0-9]+' 'libavformat[0-9]+'
+DEPENDS=(libc6 libx11-6 libxext6 libwayland-client0 libxkbcommon0 libpng16-16 'libgif[0-9]+' 'libavcodec[0-9]+' 'libavformat[0-9]+'
          'libswscale[0-9]+' 'libstdc\+\+6')
 
 # package_of FILE: the installed package that holds FILE. dpkg knows a library
@@ -146,7 +148,7 @@ for name in "${DEPENDS[@]}"; do
   grep -qxE -- "$name" <<<"$names" || fail "Depends lacks $name: $depends"
 done
 # Every library a program links comes from a package Depends names.
-for path in "$HACK" "$RENDER"; do
+for path in "$HACK" "$RENDER" usr/bin/vorlith-wayland; do
   resolved=$(ldd "$unpacked/$path")
   for lib in $(readelf -d "$unpacked/$path" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
     file=$(awk -v l="$lib" '$1 == l && $2 == "=>" {print $3; exit}' <<<"$resolved")
@@ -166,6 +168,8 @@ RUNS=(
   "hack help|$HACK --help|0|-|usage: vorlith"
   "hack bad option|$HACK --no-such-option|2|0|"
   "vorlith on the PATH|usr/bin/vorlith --help|0|-|usage: vorlith"
+  "wayland help|usr/bin/vorlith-wayland --help|0|-|usage: vorlith-wayland"
+  "wayland bad option|usr/bin/vorlith-wayland --no-such-option|2|0|"
   "render 8x8 raw|$RENDER --size 8x8 --raw -|0|64|"
   "render 10x3 raw|$RENDER --size 10x3 --model 5 --it 7 --raw -|0|36|"
   "render palette|$RENDER --it 5 --palette|0|54|0x"

@@ -11,7 +11,7 @@
 #include "core/settings_table.h"
 #include "gradient/gradient_presets.h"
 #include "tests/x11/hack_config_reader.h"
-#include "x11/options.h"
+#include "linux/options.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "core/settings_file_store.h"
 #include "core/settings_store.h"
-#include "x11/hack_settings.h"
+#include "linux/hack_settings.h"
 
 namespace {
 

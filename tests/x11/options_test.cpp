@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/saver_settings.h"
-#include "x11/options.h"
+#include "linux/options.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "core/posix_files.h"
-#include "x11/pictures_folder.h"
+#include "linux/pictures_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/model_info.h"
 #include "core/snapshot_record.h"
-#include "x11/snapshot_files.h"
+#include "linux/snapshot_files.h"
 
 namespace {
 

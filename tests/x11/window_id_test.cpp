@@ -2,7 +2,7 @@
 // junk, empty and overflow.
 #include <gtest/gtest.h>
 
-#include "x11/window_id.h"
+#include "linux/window_id.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/saver_settings.h"
-#include "x11/options.h"
+#include "linux/options.h"
 
 // `settingsPath`: the settings file, empty when there is none to read.
 // False with a one-line message when the gradient (a preset or a file) cannot

@@ -1,4 +1,4 @@
-#include "x11/window_id.h"
+#include "linux/window_id.h"
 
 namespace {
 

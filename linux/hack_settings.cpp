@@ -1,4 +1,4 @@
-#include "x11/hack_settings.h"
+#include "linux/hack_settings.h"
 
 #include <sys/stat.h>
 

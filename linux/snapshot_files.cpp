@@ -1,4 +1,4 @@
-#include "x11/snapshot_files.h"
+#include "linux/snapshot_files.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "x11/options.h"
+#include "linux/options.h"
 
 #include "core/settings_table.h"
-#include "x11/window_id.h"
+#include "linux/window_id.h"
 
 const char* const hackUsage =
     "usage: vorlith [--root | --window-id ID] [options]\n"

@@ -1,4 +1,4 @@
-#include "x11/pictures_folder.h"
+#include "linux/pictures_folder.h"
 
 #include <sys/stat.h>
 

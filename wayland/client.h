@@ -1,0 +1,109 @@
+#pragma once
+// One run of vorlith-wayland: the connection, the compositor's globals, its
+// outputs and seats, and the surfaces drawn on them. The records point at
+// each other; each is owned by the Client's lists and freed with it.
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/saver_settings.h"
+#include "engine/render_pool.h"
+#include "engine/view.h"
+#include "wayland/shm_buffers.h"
+#include "wayland/surface_scale.h"
+#include "wayland/wayland_options.h"
+
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
+struct wp_viewporter;
+struct wp_viewport;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+
+struct Client;
+struct DrawnSurface;
+
+struct OutputRecord {
+  Client* client = nullptr;
+  wl_output* output = nullptr;
+  uint32_t globalName = 0, version = 0;
+  std::string name;                 // wl_output v4; empty before
+  int32_t scale = 1;
+  bool described = false;           // its first done event has come
+  bool refused = false;             // the compositor closed its surface: not covered again
+  DrawnSurface* surface = nullptr;  // the saver's or wallpaper's surface on it
+};
+
+struct SeatRecord {
+  Client* client = nullptr;
+  wl_seat* seat = nullptr;
+  uint32_t globalName = 0, version = 0;
+  wl_keyboard* keyboard = nullptr;
+  wl_pointer* pointer = nullptr;
+  xkb_keymap* keymap = nullptr;
+  xkb_state* keyState = nullptr;
+};
+
+struct DrawnSurface {
+  Client* client = nullptr;
+  OutputRecord* output = nullptr;  // the output it covers; null for the window
+  wl_surface* surface = nullptr;
+  zwlr_layer_surface_v1* layerSurface = nullptr;
+  xdg_surface* xdgSurface = nullptr;
+  xdg_toplevel* toplevel = nullptr;
+  wp_viewport* viewport = nullptr;
+  wp_fractional_scale_v1* fractionalScale = nullptr;
+  uint32_t scale120 = 0;  // the fractional scale, n/120; 0 before the first
+  std::vector<OutputRecord*> entered;
+  PixelSize logical;         // the configured size
+  PixelSize toplevelSize;    // an xdg_toplevel's, applied at its xdg_surface.configure
+  bool configured = false;
+  bool closed = false;       // the compositor is done with it
+  wl_callback* frameCallback = nullptr;  // a frame committed and not yet asked for again
+  int32_t bufferScale = 1;   // as last set on the surface
+  PixelSize viewportSize;    // the viewport destination as last set
+  ShmBufferPair buffers;
+  EngineState engine{};      // for the buffers' size
+  std::vector<uint8_t> indices;
+  uint32_t pitch = 0;
+  JuliaParameter shownC{};
+  bool frameShown = false;
+};
+
+struct Globals {
+  wl_compositor* compositor = nullptr;
+  uint32_t compositorVersion = 0;
+  wl_shm* shm = nullptr;
+  xdg_wm_base* wmBase = nullptr;
+  zwlr_layer_shell_v1* layerShell = nullptr;
+  wp_viewporter* viewporter = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScaleManager = nullptr;
+};
+
+struct Client {
+  wl_display* display = nullptr;
+  wl_registry* registry = nullptr;
+  Globals globals;
+  const WaylandOptions* options = nullptr;
+  const SaverSettings* settings = nullptr;
+  RenderPool* pool = nullptr;
+  uint32_t palette[256] = {};
+  uint32_t pixels[256] = {};  // the palette as XRGB8888
+  ParameterPath path{};
+  uint32_t delayUs = 0;
+  std::string snapshotFolder;  // F12's, in the window
+  xkb_context* xkb = nullptr;
+  std::vector<std::unique_ptr<OutputRecord>> outputs;
+  std::vector<std::unique_ptr<SeatRecord>> seats;
+  std::vector<std::unique_ptr<DrawnSurface>> surfaces;
+  bool globalsKnown = false;  // outputs get their surfaces from then on
+  bool quit = false;          // a key, a button, a close request
+  bool snapshotWanted = false;
+  std::string failure;        // why the run cannot go on; exit 1
+};

@@ -1,0 +1,164 @@
+#include "wayland/event_loop.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "wayland/ending_signals.h"
+#include "wayland/frame_drawing.h"
+#include "wayland/host_parts.h"
+#include "wayland/surfaces.h"
+
+namespace {
+
+uint64_t monotonicUs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+}
+
+// Milliseconds that wrap like the Windows saver's timeGetTime.
+uint32_t millisecondClock() { return static_cast<uint32_t>(monotonicUs() / 1000u); }
+
+// Why the connection ended, in one line.
+bool connectionLost(Client& client, int savedErrno, RunResult& result) {
+  result.end = RunEnd::ConnectionLost;
+  const int error = wl_display_get_error(client.display);
+  if (error == EPROTO) {
+    const wl_interface* interface = nullptr;
+    uint32_t id = 0;
+    const uint32_t code = wl_display_get_protocol_error(client.display, &interface, &id);
+    result.why = "the compositor ended the connection over protocol error " + std::to_string(code) + " on " +
+                 (interface != nullptr ? interface->name : "an object") + "@" + std::to_string(id);
+    return false;
+  }
+  const int cause = error != 0 ? error : savedErrno;
+  if (cause == EPIPE || cause == ECONNRESET || cause == 0) {
+    result.why = "the compositor closed the connection";
+  } else {
+    result.why = std::string("lost the connection to the compositor: ") + std::strerror(cause);
+  }
+  return false;
+}
+
+// Sends what is queued, waits for the connection or a signal (at most
+// `timeout`, null: no limit) and handles what came. False with the result
+// when the run ends.
+bool pumpOnce(Client& client, int signalFd, const timespec* timeout, RunResult& result) {
+  wl_display* display = client.display;
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0) return connectionLost(client, errno, result);
+  }
+  short events = POLLIN;
+  if (wl_display_flush(display) < 0) {
+    if (errno != EAGAIN) {
+      const int saved = errno;
+      wl_display_cancel_read(display);
+      return connectionLost(client, saved, result);
+    }
+    events |= POLLOUT;  // the socket is full: wait until it takes more
+  }
+  pollfd fds[2] = {{wl_display_get_fd(display), events, 0}, {signalFd, POLLIN, 0}};
+  if (::ppoll(fds, 2, timeout, nullptr) < 0) {
+    wl_display_cancel_read(display);
+    if (errno == EINTR) return true;
+    result.end = RunEnd::Failed;
+    result.why = std::string("cannot wait for the compositor: ") + std::strerror(errno);
+    return false;
+  }
+  if ((fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    if (wl_display_read_events(display) < 0) return connectionLost(client, errno, result);
+  } else {
+    wl_display_cancel_read(display);
+  }
+  if (wl_display_dispatch_pending(display) < 0) return connectionLost(client, errno, result);
+  if ((fds[1].revents & POLLIN) != 0) {
+    const int signal = takeEndingSignal(signalFd);
+    if (signal != 0) {
+      result.end = RunEnd::Signal;
+      result.signal = signal;
+      return false;
+    }
+  }
+  return true;
+}
+
+void onSyncDone(void* data, wl_callback* callback, uint32_t) {
+  *static_cast<bool*>(data) = true;
+  wl_callback_destroy(callback);
+}
+
+const wl_callback_listener syncListener = {onSyncDone};
+
+// F12 in the window: its frame as shown, into the pictures folder.
+void saveSnapshot(Client& client) {
+  client.snapshotWanted = false;
+  for (const auto& s : client.surfaces) {
+    if (s->output != nullptr || !s->frameShown) continue;
+    const FrameOnScreen frame{s->shownC, &s->engine, s->indices.data(), s->pitch, client.palette};
+    std::string message;
+    if (saveFrameFiles(client.snapshotFolder, *client.settings, frame, message)) {
+      std::printf("%s\n", message.c_str());
+      std::fflush(stdout);
+    } else {
+      std::fprintf(stderr, "vorlith-wayland: %s\n", message.c_str());
+    }
+  }
+}
+
+JuliaParameter frameC(const Client& client) {
+  if (client.options->c) return *client.options->c;
+  return animationC(client.path, millisecondClock());
+}
+
+}  // namespace
+
+bool syncWithCompositor(Client& client, int signalFd, RunResult& result) {
+  bool done = false;
+  wl_callback* callback = wl_display_sync(client.display);
+  wl_callback_add_listener(callback, &syncListener, &done);
+  while (!done) {
+    if (!pumpOnce(client, signalFd, nullptr, result)) {
+      if (!done) wl_callback_destroy(callback);
+      return false;
+    }
+  }
+  return true;
+}
+
+RunResult runFrames(Client& client, int signalFd) {
+  RunResult result;
+  uint64_t lastFrameUs = 0;
+  bool drawn = false;
+  for (;;) {
+    destroyClosedSurfaces(client);
+    if (client.quit) return result;
+    if (client.snapshotWanted) saveSnapshot(client);
+    uint64_t now = monotonicUs();
+    uint64_t due = drawn ? nextFrameDueUs(lastFrameUs, client.delayUs) : now;
+    if (anySurfaceReady(client) && now >= due) {
+      if (!drawReadySurfaces(client, frameC(client))) {
+        result.end = RunEnd::Failed;
+        result.why = client.failure;
+        return result;
+      }
+      lastFrameUs = now;
+      drawn = true;
+      due = nextFrameDueUs(lastFrameUs, client.delayUs);
+      now = monotonicUs();
+    }
+    // With a surface waiting only for its time, wake then; else when the
+    // compositor (a frame callback, a release, input) or a signal does.
+    timespec wait{};
+    const timespec* timeout = nullptr;
+    if (anySurfaceReady(client)) {
+      const uint64_t left = due > now ? due - now : 0;
+      wait = {static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u * 1000u)};
+      timeout = &wait;
+    }
+    if (!pumpOnce(client, signalFd, timeout, result)) return result;
+  }
+}

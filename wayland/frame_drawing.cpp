@@ -1,0 +1,119 @@
+#include "wayland/frame_drawing.h"
+
+#include <climits>
+#include <string>
+
+#include "core/engine_params.h"
+#include "viewporter-client-protocol.h"
+#include "wayland/pixel_rows.h"
+
+namespace {
+
+void onFrameDone(void* data, wl_callback* callback, uint32_t) {
+  DrawnSurface& s = *static_cast<DrawnSurface*>(data);
+  wl_callback_destroy(callback);
+  s.frameCallback = nullptr;
+}
+
+const wl_callback_listener frameListener = {onFrameDone};
+
+bool usesFractionalScale(const DrawnSurface& s) { return s.viewport != nullptr && s.scale120 != 0; }
+
+int32_t integerScale(const DrawnSurface& s) {
+  std::vector<int32_t> scales;
+  for (const OutputRecord* output : s.entered) scales.push_back(output->scale);
+  // Before it has entered one, the output it was made for.
+  return integerScaleOn(scales, s.output != nullptr ? s.output->scale : 1);
+}
+
+// Buffers, view and index frame for a new physical size.
+bool resize(Client& client, DrawnSurface& s, PixelSize size) {
+  if (!allocateBufferPair(s.buffers, client.globals.shm, size.width, size.height)) {
+    client.failure = "cannot make two " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                     " shared-memory buffers";
+    return false;
+  }
+  s.engine = setupView(engineParamsFrom(*client.settings, ViewShape::Fit), size.width, size.height);
+  s.pitch = (size.width + 3) / 4 * 4;
+  s.indices.assign(static_cast<size_t>(s.pitch) * size.height, 0);
+  s.frameShown = false;
+  return true;
+}
+
+// How the buffer maps onto the surface: a buffer scale, or a viewport.
+void setScaleOf(Client& client, DrawnSurface& s) {
+  const bool fractional = usesFractionalScale(s);
+  const int32_t scale = fractional ? 1 : integerScale(s);
+  if (scale != s.bufferScale && client.globals.compositorVersion >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    wl_surface_set_buffer_scale(s.surface, scale);
+    s.bufferScale = scale;
+  }
+  if (s.viewport != nullptr) {
+    const PixelSize destination = fractional ? s.logical : PixelSize{};
+    if (!(destination == s.viewportSize)) {
+      const int32_t w = fractional ? static_cast<int32_t>(destination.width) : -1;
+      const int32_t h = fractional ? static_cast<int32_t>(destination.height) : -1;
+      wp_viewport_set_destination(s.viewport, w, h);
+      s.viewportSize = destination;
+    }
+  }
+}
+
+bool drawSurface(Client& client, DrawnSurface& s, JuliaParameter c) {
+  const PixelSize size = physicalSize(s);
+  if (size.width != s.buffers.width || size.height != s.buffers.height) {
+    if (!resize(client, s, size)) return false;
+  }
+  ShmBuffer* buffer = freeBuffer(s.buffers);
+  if (buffer == nullptr) return true;
+  renderFramePooled(*client.pool, s.engine, s.indices.data(), s.pitch, c.re, c.im);
+  // Frame row 0 (yMin) is the top row, as the X11 saver shows it.
+  for (uint32_t y = 0; y < size.height; ++y) {
+    convertRowToXrgb(client.pixels, s.indices.data() + static_cast<size_t>(y) * s.pitch, size.width,
+                     buffer->pixels + static_cast<size_t>(y) * (s.buffers.stride / 4));
+  }
+  setScaleOf(client, s);
+  wl_surface_attach(s.surface, buffer->buffer, 0, 0);
+  if (client.globals.compositorVersion >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+    wl_surface_damage_buffer(s.surface, 0, 0, INT32_MAX, INT32_MAX);
+  } else {
+    wl_surface_damage(s.surface, 0, 0, INT32_MAX, INT32_MAX);
+  }
+  s.frameCallback = wl_surface_frame(s.surface);
+  wl_callback_add_listener(s.frameCallback, &frameListener, &s);
+  wl_surface_commit(s.surface);
+  buffer->busy = true;
+  s.shownC = c;
+  s.frameShown = true;
+  return true;
+}
+
+}  // namespace
+
+PixelSize physicalSize(const DrawnSurface& s) {
+  if (usesFractionalScale(s)) return fractionalScaledSize(s.logical, s.scale120);
+  return integerScaledSize(s.logical, integerScale(s));
+}
+
+bool readyToDraw(const DrawnSurface& s) {
+  if (!s.configured || s.closed || s.frameCallback != nullptr || s.logical.width == 0 || s.logical.height == 0) {
+    return false;
+  }
+  const PixelSize size = physicalSize(s);
+  const bool resized = size.width != s.buffers.width || size.height != s.buffers.height;
+  return resized || hasFreeBuffer(s.buffers);
+}
+
+bool anySurfaceReady(const Client& client) {
+  for (const auto& s : client.surfaces) {
+    if (readyToDraw(*s)) return true;
+  }
+  return false;
+}
+
+bool drawReadySurfaces(Client& client, JuliaParameter c) {
+  for (const auto& s : client.surfaces) {
+    if (readyToDraw(*s) && !drawSurface(client, *s, c)) return false;
+  }
+  return true;
+}
