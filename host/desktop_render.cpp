@@ -111,18 +111,7 @@ void serveSnapshotRequest(const DesktopFrames& d, const JuliaParameter& c) {
   for (uint32_t k = 0; k < d.count; ++k) {
     const ScreenFrame& frame = d.frames[k];
     if (!frame.primary) continue;
-    saveSnapshot(SnapshotFrame{.cRe = c.re,
-                               .cIm = c.im,
-                               .view = frame.engine.view,
-                               .model = settings.model,
-                               .it = settings.it,
-                               .gradient = &settings.cols1,
-                               .pixels = frame.pixels,
-                               .width = frame.width,
-                               .height = frame.height,
-                               .pitch = frame.stride,
-                               .bottomUp = false,
-                               .palette = d.palette});
+    saveSnapshot(shownFrame(c, frame.engine.view, frame.pixels, frame.width, frame.height, frame.stride, d.palette));
   }
   renderContext.snapshotRequested = 0;
 }

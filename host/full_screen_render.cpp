@@ -49,18 +49,7 @@ void serveSnapshotRequest(const Frame& frame, const JuliaParameter& c) {
   if (!renderContext.snapshotRequested.load()) return;
   uint32_t palette[PaletteSize];
   framePalette(palette, settings);
-  saveSnapshot(SnapshotFrame{.cRe = c.re,
-                             .cIm = c.im,
-                             .view = modeEngine.view,
-                             .model = settings.model,
-                             .it = settings.it,
-                             .gradient = &settings.cols1,
-                             .pixels = frame.pixels,
-                             .width = frame.width,
-                             .height = frame.height,
-                             .pitch = frame.width,
-                             .bottomUp = false,
-                             .palette = palette});
+  saveSnapshot(shownFrame(c, modeEngine.view, frame.pixels, frame.width, frame.height, frame.width, palette));
   renderContext.snapshotRequested = 0;
 }
 

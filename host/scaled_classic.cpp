@@ -83,18 +83,7 @@ void show(const ScaledTarget& t, HWND window) {
 // The classic frame at its own size, as the classic run saves it.
 void serveSnapshotRequest(const ScaledTarget& t, const JuliaParameter& c) {
   if (!renderContext.snapshotRequested.load()) return;
-  saveSnapshot(SnapshotFrame{.cRe = c.re,
-                             .cIm = c.im,
-                             .view = modeEngine.view,
-                             .model = settings.model,
-                             .it = settings.it,
-                             .gradient = &settings.cols1,
-                             .pixels = t.frame,
-                             .width = t.width,
-                             .height = t.height,
-                             .pitch = t.width,
-                             .bottomUp = false,
-                             .palette = t.palette});
+  saveSnapshot(shownFrame(c, modeEngine.view, t.frame, t.width, t.height, t.width, t.palette));
   renderContext.snapshotRequested = 0;
 }
 

@@ -78,3 +78,19 @@ void saveSnapshot(const SnapshotFrame& frame) {
   saveSnapshotIn(folders, folderCount, frame, encoded.picture);
   releaseEncodedPicture(encoded);
 }
+
+SnapshotFrame shownFrame(const JuliaParameter& c, const ViewWindow& view, const uint8_t* pixels, uint32_t width,
+                         uint32_t height, uint32_t pitch, const uint32_t* palette) {
+  return SnapshotFrame{.cRe = c.re,
+                       .cIm = c.im,
+                       .view = view,
+                       .model = settings.model,
+                       .it = settings.it,
+                       .gradient = &settings.cols1,
+                       .pixels = pixels,
+                       .width = width,
+                       .height = height,
+                       .pitch = pitch,
+                       .bottomUp = false,
+                       .palette = palette};
+}

@@ -31,6 +31,11 @@ void writeSnapshot(float cRe, float cIm);
 // returns.
 void saveSnapshot(const SnapshotFrame& frame);
 
+// A top-down frame on the screen, drawn with the live settings' model, limit
+// and gradient, as saveSnapshot takes it.
+SnapshotFrame shownFrame(const JuliaParameter& c, const ViewWindow& view, const uint8_t* pixels, uint32_t width,
+                         uint32_t height, uint32_t pitch, const uint32_t* palette);
+
 // saveSnapshot's writer, for any folders (each created when missing, just
 // before it is tried) and an already encoded picture: writeSnapshotFiles
 // (core/snapshot_files.h) with the Windows files, SnapshotNamesPerCall names a

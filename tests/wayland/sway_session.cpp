@@ -125,9 +125,46 @@ bool startXvfb(SwaySession& s, std::string& error) {
 
 }  // namespace
 
+namespace {
+
+// Whether the session's user can enter `folder` (every folder above it too).
+bool reachableBySessionUser(const std::string& folder) {
+  if (!asRoot()) return true;
+  const std::string command =
+      "setpriv --reuid=65534 --regid=65534 --clear-groups test -x '" + folder + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+struct WorkFolder {
+  std::string path;
+  bool temporary = false;
+  ~WorkFolder() {
+    std::error_code ignored;
+    if (temporary) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// Where the sessions keep their folders: the build folder, unless the session's
+// user cannot reach it (a clone under a private home), then a folder of the
+// system's temporary folder, removed at exit.
+const std::string& workFolder() {
+  static const WorkFolder folder = [] {
+    WorkFolder f{VORLITH_WAYLAND_WORK, false};
+    std::filesystem::create_directories(f.path);
+    if (reachableBySessionUser(f.path)) return f;
+    char pattern[] = "/tmp/vorlith-wayland-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return f;
+    ::chmod(pattern, 0755);
+    return WorkFolder{pattern, true};
+  }();
+  return folder.path;
+}
+
+}  // namespace
+
 std::string freshFolder(const std::string& name) {
   static int made = 0;
-  const std::string path = std::string(VORLITH_WAYLAND_WORK) + "/" + name + "-" + std::to_string(++made) + "/";
+  const std::string path = workFolder() + "/" + name + "-" + std::to_string(++made) + "/";
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
   std::filesystem::create_directories(path);
