@@ -55,20 +55,28 @@ struct LaneVector {
   uint32_t most;      // no running lane has computed more iterates than this
 };
 
-// One slice of a batch, with the counts finished but not yet written and the
-// lanes parked while fewer vectors take over at the end of the slice.
-struct SliceWork {
+// Where the vectors in flight take points from and note finished counts: the
+// scalars they touch at every look, a local of the driver so that they stay in
+// registers.
+struct Feed {
   const float* zRe;
   const float* zIm;
   const float* cRe;
   const float* cIm;
-  uint16_t* counts;
-  uint32_t n;
   uint32_t next;  // first point not yet taken
+  uint32_t n;
+  uint32_t finished;  // tally words noted
+};
+
+// One slice of a batch, with the tally words of finished points not yet
+// written out and the lanes parked while fewer vectors take over at the end of
+// the slice.
+struct SliceWork {
+  Feed feed;  // between runs of the driver
+  uint16_t* counts;
   uint32_t limitSteps;  // iterates after which a point stops at the limit: L - 1
   uint16_t limit;
   F cx, cy;  // the one c of every point, where they share it
-  uint32_t finished;
   uint32_t finishedWords[FinishedCapacity + MostVectors * Lanes];
   uint32_t parked;
   alignas(64) float parkedX[ParkedCapacity];
@@ -94,17 +102,21 @@ inline __mmask16 lowestLanes(__mmask16 bits, uint32_t count) {
 }
 
 // Sixteen floats from p, or the first `left` of them (the others zero) where
-// the array ends sooner.
+// the array ends sooner. Kept a register load: GCC would otherwise fold it into
+// the expand that takes it, and expanding straight from memory is many times
+// slower on AMD's processors.
 inline __m512 loadPoints(const float* p, uint32_t left) {
-  return left >= Lanes ? _mm512_loadu_ps(p) : _mm512_maskz_loadu_ps(firstLanes(left), p);
+  __m512 v = left >= Lanes ? _mm512_loadu_ps(p) : _mm512_maskz_loadu_ps(firstLanes(left), p);
+  __asm__("" : "+v"(v));
+  return v;
 }
 
-inline void writeFinished(SliceWork& w) {
-  for (uint32_t i = 0; i < w.finished; ++i) {
+inline void writeFinished(SliceWork& w, Feed& f) {
+  for (uint32_t i = 0; i < f.finished; ++i) {
     const uint32_t word = w.finishedWords[i];
     w.counts[word >> 16] = static_cast<uint16_t>(word);
   }
-  w.finished = 0;
+  f.finished = 0;
 }
 
 // Largest iterate count among the running lanes (0 when none runs). The
@@ -133,8 +145,8 @@ VORLITH_AVX512_INLINE LaneVector emptyVector(const SliceWork& w) {
 
 // The lanes of `free` take the next points of the slice, as many as are left.
 template <uint32_t Model, bool SharedC>
-VORLITH_AVX512_INLINE void takePoints(SliceWork& w, LaneVector& v, __mmask16 free) {
-  const uint32_t left = w.n - w.next;
+VORLITH_AVX512_INLINE void takePoints(Feed& f, LaneVector& v, __mmask16 free) {
+  const uint32_t left = f.n - f.next;
   uint32_t count = countLanes(free);
   __mmask16 fill = free;
   if (count > left) {
@@ -144,12 +156,12 @@ VORLITH_AVX512_INLINE void takePoints(SliceWork& w, LaneVector& v, __mmask16 fre
   v.running |= fill;
   v.held = v.running;
   if (count == 0) return;
-  const uint32_t at = w.next;
-  w.next = at + count;
+  const uint32_t at = f.next;
+  f.next = at + count;
   LaneState<F>& s = v.s;
   // z(0), with z(-1) = z(-2) = z(0), as startLane sets them.
-  s.x.v = _mm512_mask_expand_ps(s.x.v, fill, loadPoints(w.zRe + at, left));
-  s.y.v = _mm512_mask_expand_ps(s.y.v, fill, loadPoints(w.zIm + at, left));
+  s.x.v = _mm512_mask_expand_ps(s.x.v, fill, loadPoints(f.zRe + at, left));
+  s.y.v = _mm512_mask_expand_ps(s.y.v, fill, loadPoints(f.zIm + at, left));
   s.xx.v = _mm512_mask_mul_ps(s.xx.v, fill, s.x.v, s.x.v);
   s.yy.v = _mm512_mask_mul_ps(s.yy.v, fill, s.y.v, s.y.v);
   s.h1x.v = _mm512_mask_mov_ps(s.h1x.v, fill, s.x.v);
@@ -159,8 +171,8 @@ VORLITH_AVX512_INLINE void takePoints(SliceWork& w, LaneVector& v, __mmask16 fre
     s.h2y.v = _mm512_mask_mov_ps(s.h2y.v, fill, s.y.v);
   }
   if constexpr (!SharedC) {
-    s.cx.v = _mm512_mask_expand_ps(s.cx.v, fill, loadPoints(w.cRe + at, left));
-    s.cy.v = _mm512_mask_expand_ps(s.cy.v, fill, loadPoints(w.cIm + at, left));
+    s.cx.v = _mm512_mask_expand_ps(s.cx.v, fill, loadPoints(f.cRe + at, left));
+    s.cy.v = _mm512_mask_expand_ps(s.cy.v, fill, loadPoints(f.cIm + at, left));
   }
   // Point at + j goes to the j-th lane of fill, with no iterates yet.
   const __m512i indices = _mm512_add_epi32(
@@ -171,10 +183,15 @@ VORLITH_AVX512_INLINE void takePoints(SliceWork& w, LaneVector& v, __mmask16 fre
 }
 
 // One step of every lane. Only running lanes count it; the others run on
-// harmlessly until the next look.
-template <uint32_t Model>
-VORLITH_AVX512_INLINE void stepVector(LaneVector& v) {
+// harmlessly until the next look. Where the points share c, the vectors take
+// it from the caller, so that it is held once for all of them.
+template <uint32_t Model, bool SharedC>
+VORLITH_AVX512_INLINE void stepVector(LaneVector& v, F sharedCx, F sharedCy) {
   v.tally = _mm512_mask_add_epi32(v.tally, v.running, v.tally, _mm512_set1_epi32(1));
+  if constexpr (SharedC) {
+    v.s.cx = sharedCx;
+    v.s.cy = sharedCy;
+  }
   advanceLane<Model>(v.s);
   // Not (m >= 4), true for NaN: a NaN orbit never escapes.
   v.running = _mm512_mask_cmp_ps_mask(v.running, squaredMagnitude(v.s).v, _mm512_set1_ps(4.0f), _CMP_NGE_UQ);
@@ -183,12 +200,12 @@ VORLITH_AVX512_INLINE void stepVector(LaneVector& v) {
 // The look after a window: lanes that reached the limit stop there, the
 // counts of the finished lanes are noted, and their lanes take new points.
 template <uint32_t Model, bool SharedC>
-VORLITH_AVX512_INLINE void lookAt(SliceWork& w, LaneVector& v) {
+VORLITH_AVX512_INLINE void lookAt(SliceWork& w, Feed& f, uint32_t limitSteps, LaneVector& v) {
   bool recount = false;
-  if (v.most >= w.limitSteps) {
+  if (v.most >= limitSteps) {
     const __m512i iterates = _mm512_and_si512(v.tally, _mm512_set1_epi32(0xFFFF));
     const __mmask16 atLimit =
-        _mm512_mask_cmpeq_epi32_mask(v.running, iterates, _mm512_set1_epi32(static_cast<int>(w.limitSteps)));
+        _mm512_mask_cmpeq_epi32_mask(v.running, iterates, _mm512_set1_epi32(static_cast<int>(limitSteps)));
     // Their count is the limit itself (0 stands for 65536).
     v.tally = _mm512_mask_ternarylogic_epi32(v.tally, atLimit, _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)),
                                              _mm512_set1_epi32(w.limit), 0xEA);
@@ -197,13 +214,13 @@ VORLITH_AVX512_INLINE void lookAt(SliceWork& w, LaneVector& v) {
   }
   const __mmask16 ended = v.held & ~v.running;
   if (ended != 0) {
-    _mm512_storeu_si512(w.finishedWords + w.finished, _mm512_maskz_compress_epi32(ended, v.tally));
-    w.finished += countLanes(ended);
+    _mm512_storeu_si512(w.finishedWords + f.finished, _mm512_maskz_compress_epi32(ended, v.tally));
+    f.finished += countLanes(ended);
     if (v.running == 0) {
       v.most = 0;
       recount = false;
     }
-    takePoints<Model, SharedC>(w, v, ended);
+    takePoints<Model, SharedC>(f, v, ended);
   }
   if (recount) v.most = mostIterates(v);
 }
@@ -268,6 +285,10 @@ template <uint32_t Model, bool SharedC, uint32_t V>
 __attribute__((noinline)) void runVectors(SliceWork& w, bool fromParked) {
   static_assert(V >= 1 && V <= MostVectors);
   LaneVector v[V];
+  Feed f = w.feed;
+  const uint32_t limitSteps = w.limitSteps;
+  const F cx = w.cx;
+  const F cy = w.cy;
   if (fromParked) {
 #pragma GCC unroll 4
     for (uint32_t i = 0; i < V; ++i) unpark<Model, SharedC>(w, v[i], i);
@@ -276,7 +297,7 @@ __attribute__((noinline)) void runVectors(SliceWork& w, bool fromParked) {
 #pragma GCC unroll 4
     for (uint32_t i = 0; i < V; ++i) {
       v[i] = emptyVector<SharedC>(w);
-      takePoints<Model, SharedC>(w, v[i], AllLanes);
+      takePoints<Model, SharedC>(f, v[i], AllLanes);
     }
   }
   for (;;) {
@@ -284,42 +305,44 @@ __attribute__((noinline)) void runVectors(SliceWork& w, bool fromParked) {
     uint32_t steps = WindowSteps;
 #pragma GCC unroll 4
     for (uint32_t i = 0; i < V; ++i) {
-      const uint32_t room = w.limitSteps - v[i].most;
+      const uint32_t room = limitSteps - v[i].most;
       steps = room < steps ? room : steps;
     }
     if (steps == WindowSteps) {
 #pragma GCC unroll 16
       for (uint32_t k = 0; k < WindowSteps; ++k) {
 #pragma GCC unroll 4
-        for (uint32_t i = 0; i < V; ++i) stepVector<Model>(v[i]);
+        for (uint32_t i = 0; i < V; ++i) stepVector<Model, SharedC>(v[i], cx, cy);
       }
     } else {
       for (uint32_t k = 0; k < steps; ++k) {
 #pragma GCC unroll 4
-        for (uint32_t i = 0; i < V; ++i) stepVector<Model>(v[i]);
+        for (uint32_t i = 0; i < V; ++i) stepVector<Model, SharedC>(v[i], cx, cy);
       }
     }
 #pragma GCC unroll 4
     for (uint32_t i = 0; i < V; ++i) {
       if (v[i].held != 0) v[i].most += steps;
-      lookAt<Model, SharedC>(w, v[i]);
+      lookAt<Model, SharedC>(w, f, limitSteps, v[i]);
     }
-    if (w.finished >= FinishedCapacity) writeFinished(w);
-    if (w.next == w.n) {
+    if (f.finished >= FinishedCapacity) writeFinished(w, f);
+    if (f.next == f.n) {
       uint32_t held = 0;
 #pragma GCC unroll 4
       for (uint32_t i = 0; i < V; ++i) held += countLanes(v[i].held);
-      if (held == 0) return;
+      if (held == 0) break;
       if constexpr (V > 1) {
         if (held <= (V - 1) * Lanes) {
 #pragma GCC unroll 4
           for (uint32_t i = 0; i < V; ++i) park<Model, SharedC>(w, v[i]);
+          w.feed = f;
           runVectors<Model, SharedC, V - 1>(w, true);
           return;
         }
       }
     }
   }
+  w.feed = f;
 }
 
 // Vectors in flight: as many as the 32 registers hold with the step's own
@@ -337,18 +360,18 @@ void countWith(const LaneBatch& batch, uint16_t limit) {
   w.limitSteps = (limit == 0 ? 65536u : limit) - 1u;
   w.cx.v = _mm512_set1_ps(batch.n != 0 ? batch.cRe[0] : 0.0f);
   w.cy.v = _mm512_set1_ps(batch.n != 0 ? batch.cIm[0] : 0.0f);
-  w.finished = 0;
+  w.feed.finished = 0;
   w.parked = 0;
   for (uint32_t first = 0; first < batch.n; first += SlicePoints) {
-    w.zRe = batch.zRe + first;
-    w.zIm = batch.zIm + first;
-    w.cRe = batch.cRe + first;
-    w.cIm = batch.cIm + first;
+    w.feed.zRe = batch.zRe + first;
+    w.feed.zIm = batch.zIm + first;
+    w.feed.cRe = batch.cRe + first;
+    w.feed.cIm = batch.cIm + first;
+    w.feed.next = 0;
+    w.feed.n = batch.n - first < SlicePoints ? batch.n - first : SlicePoints;
     w.counts = batch.counts + first;
-    w.n = batch.n - first < SlicePoints ? batch.n - first : SlicePoints;
-    w.next = 0;
     runVectors<Model, SharedC, vectorsInFlight<Model, SharedC>()>(w, false);
-    writeFinished(w);
+    writeFinished(w, w.feed);
   }
 }
 
