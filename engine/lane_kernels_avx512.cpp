@@ -1,8 +1,10 @@
 // The lane kernels on 512-bit AVX-512 vectors. The narrower forms move whole
-// groups of lanes in and out; here every lane takes its next point as soon as
-// it is seen to be done, so no lane waits for its neighbours and nothing is set
-// aside: two or three vectors of sixteen lanes in flight, a look at the lanes
-// every few steps. Compiled with AVX-512 F, DQ, BW and VL (never FMA: each
+// groups of lanes in and out; here every point first runs a few steps with
+// fifteen neighbours (most points of a frame escape there and are counted in
+// order), and those still running wait in a store for a lane of their own:
+// every lane of the two or three vectors in flight takes a waiting point as
+// soon as it is seen to be done, looked at every few steps, so no lane waits
+// for its neighbours. Compiled with AVX-512 F, DQ, BW and VL (never FMA: each
 // product is rounded on its own, as in the plain form); run only where the
 // dispatcher allows it.
 #include "engine/lane_forms.h"
@@ -23,10 +25,15 @@ namespace {
 
 constexpr uint32_t Lanes = 16;
 constexpr __mmask16 AllLanes = 0xFFFF;
+// Steps every point runs before it takes a lane, sixteen points side by side:
+// most points of a frame escape within them (a quarter to a half at the first
+// step) and are counted there, in order, with no lane to refill.
+constexpr uint32_t FirstSteps = 3;
+constexpr uint32_t FirstVectors = 3;
 // Steps between two looks at the lanes. A lane that escapes runs on until the
 // look (its tally stops, so its count stays exact): longer windows waste steps
 // on short orbits, shorter ones look more often.
-constexpr uint32_t WindowSteps = 4;
+constexpr uint32_t WindowSteps = 6;
 // Each lane's tally word holds the index of its point within the slice in the
 // high half and the iterates computed in the low half; a batch is counted in
 // slices short enough for the index to fit.
@@ -34,7 +41,9 @@ constexpr uint32_t SlicePoints = 65536;
 // Tally words of finished points kept before their counts are written out.
 constexpr uint32_t FinishedCapacity = 1024;
 constexpr uint32_t MostVectors = 3;
-constexpr uint32_t ParkedCapacity = MostVectors * Lanes + Lanes;
+// Points that have run their first steps are stored until this many wait.
+constexpr uint32_t StoreFill = 256;
+constexpr uint32_t StoreCapacity = StoreFill + (MostVectors + FirstVectors) * Lanes + Lanes;
 
 // Sixteen f32 lanes; a record rather than the bare vector type, whose
 // alignment attribute would be lost as a template argument.
@@ -46,7 +55,7 @@ inline F operator+(F a, F b) { return {_mm512_add_ps(a.v, b.v)}; }
 inline F operator-(F a, F b) { return {_mm512_sub_ps(a.v, b.v)}; }
 inline F operator*(F a, F b) { return {_mm512_mul_ps(a.v, b.v)}; }
 
-// One vector of lanes in flight. After each look every held lane is running.
+// One vector of lanes. After each look every held lane is running.
 struct LaneVector {
   LaneState<F> s;
   __m512i tally;
@@ -55,39 +64,40 @@ struct LaneVector {
   uint32_t most;      // no running lane has computed more iterates than this
 };
 
-// Where the vectors in flight take points from and note finished counts: the
-// scalars they touch at every look, a local of the driver so that they stay in
-// registers.
-struct Feed {
+// Points waiting for a lane, with everything needed to go on: those that ran
+// their first steps without escaping, and at the end of a slice the lanes of
+// vectors that are given up. Read at `read`, appended at `write`; the arrays
+// have a vector's room beyond, so whole vectors are read and written.
+struct LaneStore {
+  uint32_t read, write;
+  uint32_t most;  // no stored point has computed more iterates than this
+  alignas(64) float x[StoreCapacity];
+  alignas(64) float y[StoreCapacity];
+  alignas(64) float h1x[StoreCapacity];
+  alignas(64) float h1y[StoreCapacity];
+  alignas(64) float h2x[StoreCapacity];
+  alignas(64) float h2y[StoreCapacity];
+  alignas(64) float cx[StoreCapacity];
+  alignas(64) float cy[StoreCapacity];
+  alignas(64) uint32_t tally[StoreCapacity];
+};
+
+// One slice of a batch: its points, the tally words of points finished in
+// lanes (written out in bulk), and the points waiting for a lane.
+struct SliceWork {
   const float* zRe;
   const float* zIm;
   const float* cRe;
   const float* cIm;
-  uint32_t next;  // first point not yet taken
-  uint32_t n;
-  uint32_t finished;  // tally words noted
-};
-
-// One slice of a batch, with the tally words of finished points not yet
-// written out and the lanes parked while fewer vectors take over at the end of
-// the slice.
-struct SliceWork {
-  Feed feed;  // between runs of the driver
   uint16_t* counts;
+  uint32_t n;
+  uint32_t next;  // first point that has not run its first steps
   uint32_t limitSteps;  // iterates after which a point stops at the limit: L - 1
   uint16_t limit;
   F cx, cy;  // the one c of every point, where they share it
+  uint32_t finished;
   uint32_t finishedWords[FinishedCapacity + MostVectors * Lanes];
-  uint32_t parked;
-  alignas(64) float parkedX[ParkedCapacity];
-  alignas(64) float parkedY[ParkedCapacity];
-  alignas(64) float parkedH1x[ParkedCapacity];
-  alignas(64) float parkedH1y[ParkedCapacity];
-  alignas(64) float parkedH2x[ParkedCapacity];
-  alignas(64) float parkedH2y[ParkedCapacity];
-  alignas(64) float parkedCx[ParkedCapacity];
-  alignas(64) float parkedCy[ParkedCapacity];
-  alignas(64) uint32_t parkedTally[ParkedCapacity];
+  LaneStore store;
 };
 
 inline uint32_t countLanes(__mmask16 bits) { return static_cast<uint32_t>(_mm_popcnt_u32(bits)); }
@@ -101,22 +111,27 @@ inline __mmask16 lowestLanes(__mmask16 bits, uint32_t count) {
   return static_cast<__mmask16>(kept);
 }
 
-// Sixteen floats from p, or the first `left` of them (the others zero) where
-// the array ends sooner. Kept a register load: GCC would otherwise fold it into
-// the expand that takes it, and expanding straight from memory is many times
-// slower on AMD's processors.
-inline __m512 loadPoints(const float* p, uint32_t left) {
-  __m512 v = left >= Lanes ? _mm512_loadu_ps(p) : _mm512_maskz_loadu_ps(firstLanes(left), p);
+// A whole vector from memory, kept a register load: GCC would otherwise fold it
+// into the expand that takes it, and expanding straight from memory is many
+// times slower on AMD's processors.
+inline __m512 loadForExpand(const float* p) {
+  __m512 v = _mm512_loadu_ps(p);
   __asm__("" : "+v"(v));
   return v;
 }
 
-inline void writeFinished(SliceWork& w, Feed& f) {
-  for (uint32_t i = 0; i < f.finished; ++i) {
+inline __m512i loadForExpand(const uint32_t* p) {
+  __m512i v = _mm512_loadu_si512(p);
+  __asm__("" : "+v"(v));
+  return v;
+}
+
+inline void writeFinished(SliceWork& w) {
+  for (uint32_t i = 0; i < w.finished; ++i) {
     const uint32_t word = w.finishedWords[i];
     w.counts[word >> 16] = static_cast<uint16_t>(word);
   }
-  f.finished = 0;
+  w.finished = 0;
 }
 
 // Largest iterate count among the running lanes (0 when none runs). The
@@ -132,54 +147,15 @@ inline uint32_t mostIterates(const LaneVector& v) {
 }
 
 template <bool SharedC>
-VORLITH_AVX512_INLINE LaneVector emptyVector(const SliceWork& w) {
+VORLITH_AVX512_INLINE LaneVector emptyVector(F cx, F cy) {
   const F zero{_mm512_setzero_ps()};
   LaneVector v;
-  v.s = startLane(zero, zero, SharedC ? w.cx : zero, SharedC ? w.cy : zero);
+  v.s = startLane(zero, zero, SharedC ? cx : zero, SharedC ? cy : zero);
   v.tally = _mm512_setzero_si512();
   v.running = 0;
   v.held = 0;
   v.most = 0;
   return v;
-}
-
-// The lanes of `free` take the next points of the slice, as many as are left.
-template <uint32_t Model, bool SharedC>
-VORLITH_AVX512_INLINE void takePoints(Feed& f, LaneVector& v, __mmask16 free) {
-  const uint32_t left = f.n - f.next;
-  uint32_t count = countLanes(free);
-  __mmask16 fill = free;
-  if (count > left) {
-    fill = lowestLanes(free, left);
-    count = left;
-  }
-  v.running |= fill;
-  v.held = v.running;
-  if (count == 0) return;
-  const uint32_t at = f.next;
-  f.next = at + count;
-  LaneState<F>& s = v.s;
-  // z(0), with z(-1) = z(-2) = z(0), as startLane sets them.
-  s.x.v = _mm512_mask_expand_ps(s.x.v, fill, loadPoints(f.zRe + at, left));
-  s.y.v = _mm512_mask_expand_ps(s.y.v, fill, loadPoints(f.zIm + at, left));
-  s.xx.v = _mm512_mask_mul_ps(s.xx.v, fill, s.x.v, s.x.v);
-  s.yy.v = _mm512_mask_mul_ps(s.yy.v, fill, s.y.v, s.y.v);
-  s.h1x.v = _mm512_mask_mov_ps(s.h1x.v, fill, s.x.v);
-  s.h1y.v = _mm512_mask_mov_ps(s.h1y.v, fill, s.y.v);
-  if constexpr (addsScaledHistory(Model)) {
-    s.h2x.v = _mm512_mask_mov_ps(s.h2x.v, fill, s.x.v);
-    s.h2y.v = _mm512_mask_mov_ps(s.h2y.v, fill, s.y.v);
-  }
-  if constexpr (!SharedC) {
-    s.cx.v = _mm512_mask_expand_ps(s.cx.v, fill, loadPoints(f.cRe + at, left));
-    s.cy.v = _mm512_mask_expand_ps(s.cy.v, fill, loadPoints(f.cIm + at, left));
-  }
-  // Point at + j goes to the j-th lane of fill, with no iterates yet.
-  const __m512i indices = _mm512_add_epi32(
-      _mm512_set1_epi32(static_cast<int>(at << 16)),
-      _mm512_setr_epi32(0 << 16, 1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16, 6 << 16, 7 << 16, 8 << 16, 9 << 16,
-                        10 << 16, 11 << 16, 12 << 16, 13 << 16, 14 << 16, 15 << 16));
-  v.tally = _mm512_mask_expand_epi32(v.tally, fill, indices);
 }
 
 // One step of every lane. Only running lanes count it; the others run on
@@ -197,10 +173,154 @@ VORLITH_AVX512_INLINE void stepVector(LaneVector& v, F sharedCx, F sharedCy) {
   v.running = _mm512_mask_cmp_ps_mask(v.running, squaredMagnitude(v.s).v, _mm512_set1_ps(4.0f), _CMP_NGE_UQ);
 }
 
-// The look after a window: lanes that reached the limit stop there, the
-// counts of the finished lanes are noted, and their lanes take new points.
+inline void storeLanes(float* to, F values, __mmask16 lanes) {
+  _mm512_storeu_ps(to, _mm512_maskz_compress_ps(lanes, values.v));
+}
+
+// Appends the lanes of `lanes` to the store, in lane order.
 template <uint32_t Model, bool SharedC>
-VORLITH_AVX512_INLINE void lookAt(SliceWork& w, Feed& f, uint32_t limitSteps, LaneVector& v) {
+VORLITH_AVX512_INLINE void storeLanes(LaneStore& store, const LaneVector& v, __mmask16 lanes, uint32_t most) {
+  const uint32_t at = store.write;
+  storeLanes(store.x + at, v.s.x, lanes);
+  storeLanes(store.y + at, v.s.y, lanes);
+  storeLanes(store.h1x + at, v.s.h1x, lanes);
+  storeLanes(store.h1y + at, v.s.h1y, lanes);
+  if constexpr (addsScaledHistory(Model)) {
+    storeLanes(store.h2x + at, v.s.h2x, lanes);
+    storeLanes(store.h2y + at, v.s.h2y, lanes);
+  }
+  if constexpr (!SharedC) {
+    storeLanes(store.cx + at, v.s.cx, lanes);
+    storeLanes(store.cy + at, v.s.cy, lanes);
+  }
+  _mm512_storeu_si512(store.tally + at, _mm512_maskz_compress_epi32(lanes, v.tally));
+  store.write = at + countLanes(lanes);
+  store.most = most > store.most ? most : store.most;
+}
+
+// The lanes of `free` take stored points, as many as there are.
+template <uint32_t Model, bool SharedC>
+VORLITH_AVX512_INLINE void takeLanes(LaneStore& store, LaneVector& v, __mmask16 free) {
+  const uint32_t waiting = store.write - store.read;
+  uint32_t count = countLanes(free);
+  __mmask16 fill = free;
+  if (count > waiting) {
+    fill = lowestLanes(free, waiting);
+    count = waiting;
+  }
+  v.running |= fill;
+  v.held = v.running;
+  if (count == 0) return;
+  const uint32_t at = store.read;
+  store.read = at + count;
+  LaneState<F>& s = v.s;
+  s.x.v = _mm512_mask_expand_ps(s.x.v, fill, loadForExpand(store.x + at));
+  s.y.v = _mm512_mask_expand_ps(s.y.v, fill, loadForExpand(store.y + at));
+  s.xx.v = _mm512_mask_mul_ps(s.xx.v, fill, s.x.v, s.x.v);
+  s.yy.v = _mm512_mask_mul_ps(s.yy.v, fill, s.y.v, s.y.v);
+  s.h1x.v = _mm512_mask_expand_ps(s.h1x.v, fill, loadForExpand(store.h1x + at));
+  s.h1y.v = _mm512_mask_expand_ps(s.h1y.v, fill, loadForExpand(store.h1y + at));
+  if constexpr (addsScaledHistory(Model)) {
+    s.h2x.v = _mm512_mask_expand_ps(s.h2x.v, fill, loadForExpand(store.h2x + at));
+    s.h2y.v = _mm512_mask_expand_ps(s.h2y.v, fill, loadForExpand(store.h2y + at));
+  }
+  if constexpr (!SharedC) {
+    s.cx.v = _mm512_mask_expand_ps(s.cx.v, fill, loadForExpand(store.cx + at));
+    s.cy.v = _mm512_mask_expand_ps(s.cy.v, fill, loadForExpand(store.cy + at));
+  }
+  v.tally = _mm512_mask_expand_epi32(v.tally, fill, loadForExpand(store.tally + at));
+  v.most = store.most > v.most ? store.most : v.most;
+}
+
+// Runs the first steps of the next points, sixteen at a time, until the store
+// holds StoreFill points or the slice has no more. Points that escape (or
+// reach the limit) there are counted at once; the others are stored.
+template <uint32_t Model, bool SharedC>
+__attribute__((noinline)) void fillStore(SliceWork& w) {
+  LaneStore& store = w.store;
+  // The points still waiting go to the front first.
+  const uint32_t waiting = store.write - store.read;
+  for (uint32_t i = 0; i < waiting; i += Lanes) {
+    _mm512_storeu_ps(store.x + i, _mm512_loadu_ps(store.x + store.read + i));
+    _mm512_storeu_ps(store.y + i, _mm512_loadu_ps(store.y + store.read + i));
+    _mm512_storeu_ps(store.h1x + i, _mm512_loadu_ps(store.h1x + store.read + i));
+    _mm512_storeu_ps(store.h1y + i, _mm512_loadu_ps(store.h1y + store.read + i));
+    if constexpr (addsScaledHistory(Model)) {
+      _mm512_storeu_ps(store.h2x + i, _mm512_loadu_ps(store.h2x + store.read + i));
+      _mm512_storeu_ps(store.h2y + i, _mm512_loadu_ps(store.h2y + store.read + i));
+    }
+    if constexpr (!SharedC) {
+      _mm512_storeu_ps(store.cx + i, _mm512_loadu_ps(store.cx + store.read + i));
+      _mm512_storeu_ps(store.cy + i, _mm512_loadu_ps(store.cy + store.read + i));
+    }
+    _mm512_storeu_si512(store.tally + i, _mm512_loadu_si512(store.tally + store.read + i));
+  }
+  store.read = 0;
+  store.write = waiting;
+
+  const uint32_t steps = FirstSteps < w.limitSteps ? FirstSteps : w.limitSteps;
+  const bool allEnd = steps == w.limitSteps;
+  const __m512i limitWord = _mm512_set1_epi32(w.limit);
+  while (store.write < StoreFill && w.next < w.n) {
+    // A few vectors of points side by side: independent chains.
+    LaneVector v[FirstVectors];
+    uint32_t at[FirstVectors];
+    __mmask16 lanes[FirstVectors];
+#pragma GCC unroll 4
+    for (uint32_t i = 0; i < FirstVectors; ++i) {
+      at[i] = w.next;
+      const uint32_t left = w.n - at[i];
+      const uint32_t count = left < Lanes ? left : Lanes;
+      lanes[i] = firstLanes(count);
+      w.next = at[i] + count;
+      F zr, zi, cr = w.cx, ci = w.cy;
+      if (count == Lanes) {
+        zr.v = _mm512_loadu_ps(w.zRe + at[i]);
+        zi.v = _mm512_loadu_ps(w.zIm + at[i]);
+        if constexpr (!SharedC) {
+          cr.v = _mm512_loadu_ps(w.cRe + at[i]);
+          ci.v = _mm512_loadu_ps(w.cIm + at[i]);
+        }
+      } else {
+        zr.v = _mm512_maskz_loadu_ps(lanes[i], w.zRe + at[i]);
+        zi.v = _mm512_maskz_loadu_ps(lanes[i], w.zIm + at[i]);
+        if constexpr (!SharedC) {
+          cr.v = _mm512_maskz_loadu_ps(lanes[i], w.cRe + at[i]);
+          ci.v = _mm512_maskz_loadu_ps(lanes[i], w.cIm + at[i]);
+        }
+      }
+      v[i].s = startLane(zr, zi, cr, ci);
+      // Point at + j in lane j, with no iterates yet.
+      v[i].tally = _mm512_add_epi32(
+          _mm512_set1_epi32(static_cast<int>(at[i] << 16)),
+          _mm512_setr_epi32(0 << 16, 1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16, 6 << 16, 7 << 16, 8 << 16,
+                            9 << 16, 10 << 16, 11 << 16, 12 << 16, 13 << 16, 14 << 16, 15 << 16));
+      v[i].running = lanes[i];
+    }
+    for (uint32_t k = 0; k < steps; ++k) {
+#pragma GCC unroll 4
+      for (uint32_t i = 0; i < FirstVectors; ++i) stepVector<Model, SharedC>(v[i], w.cx, w.cy);
+    }
+#pragma GCC unroll 4
+    for (uint32_t i = 0; i < FirstVectors; ++i) {
+      // Escaped lanes hold their count in the tally's low half; at the limit,
+      // the count is the limit itself (0 standing for 65536).
+      __m512i counts = v[i].tally;
+      __mmask16 ended = lanes[i] & ~v[i].running;
+      if (allEnd) {
+        counts = _mm512_mask_mov_epi32(counts, v[i].running, limitWord);
+        ended = lanes[i];
+      }
+      _mm256_mask_storeu_epi16(w.counts + at[i], ended, _mm512_maskz_cvtepi32_epi16(AllLanes, counts));
+      if (!allEnd) storeLanes<Model, SharedC>(store, v[i], v[i].running, steps);
+    }
+  }
+}
+
+// The look after a window: lanes that reached the limit stop there, the
+// counts of the finished lanes are noted, and their lanes take stored points.
+template <uint32_t Model, bool SharedC>
+VORLITH_AVX512_INLINE void lookAt(SliceWork& w, uint32_t limitSteps, LaneVector& v) {
   bool recount = false;
   if (v.most >= limitSteps) {
     const __m512i iterates = _mm512_and_si512(v.tally, _mm512_set1_epi32(0xFFFF));
@@ -214,91 +334,34 @@ VORLITH_AVX512_INLINE void lookAt(SliceWork& w, Feed& f, uint32_t limitSteps, La
   }
   const __mmask16 ended = v.held & ~v.running;
   if (ended != 0) {
-    _mm512_storeu_si512(w.finishedWords + f.finished, _mm512_maskz_compress_epi32(ended, v.tally));
-    f.finished += countLanes(ended);
+    _mm512_storeu_si512(w.finishedWords + w.finished, _mm512_maskz_compress_epi32(ended, v.tally));
+    w.finished += countLanes(ended);
     if (v.running == 0) {
       v.most = 0;
       recount = false;
     }
-    takePoints<Model, SharedC>(f, v, ended);
+    takeLanes<Model, SharedC>(w.store, v, ended);
   }
   if (recount) v.most = mostIterates(v);
 }
 
-inline void parkLanes(float* to, F values, __mmask16 lanes) {
-  _mm512_storeu_ps(to, _mm512_maskz_compress_ps(lanes, values.v));
-}
-
-template <uint32_t Model, bool SharedC>
-VORLITH_AVX512_INLINE void park(SliceWork& w, const LaneVector& v) {
-  const uint32_t at = w.parked;
-  parkLanes(w.parkedX + at, v.s.x, v.held);
-  parkLanes(w.parkedY + at, v.s.y, v.held);
-  parkLanes(w.parkedH1x + at, v.s.h1x, v.held);
-  parkLanes(w.parkedH1y + at, v.s.h1y, v.held);
-  if constexpr (addsScaledHistory(Model)) {
-    parkLanes(w.parkedH2x + at, v.s.h2x, v.held);
-    parkLanes(w.parkedH2y + at, v.s.h2y, v.held);
-  }
-  if constexpr (!SharedC) {
-    parkLanes(w.parkedCx + at, v.s.cx, v.held);
-    parkLanes(w.parkedCy + at, v.s.cy, v.held);
-  }
-  _mm512_storeu_si512(w.parkedTally + at, _mm512_maskz_compress_epi32(v.held, v.tally));
-  w.parked = at + countLanes(v.held);
-}
-
-// Vector i takes parked lanes 16i .. 16i + 15, as many as there are.
-template <uint32_t Model, bool SharedC>
-VORLITH_AVX512_INLINE void unpark(const SliceWork& w, LaneVector& v, uint32_t i) {
-  const uint32_t at = i * Lanes;
-  const uint32_t count = w.parked > at ? (w.parked - at < Lanes ? w.parked - at : Lanes) : 0;
-  const __mmask16 lanes = firstLanes(count);
-  v = emptyVector<SharedC>(w);
-  LaneState<F>& s = v.s;
-  s.x.v = _mm512_maskz_loadu_ps(lanes, w.parkedX + at);
-  s.y.v = _mm512_maskz_loadu_ps(lanes, w.parkedY + at);
-  s.xx = s.x * s.x;
-  s.yy = s.y * s.y;
-  s.h1x.v = _mm512_maskz_loadu_ps(lanes, w.parkedH1x + at);
-  s.h1y.v = _mm512_maskz_loadu_ps(lanes, w.parkedH1y + at);
-  if constexpr (addsScaledHistory(Model)) {
-    s.h2x.v = _mm512_maskz_loadu_ps(lanes, w.parkedH2x + at);
-    s.h2y.v = _mm512_maskz_loadu_ps(lanes, w.parkedH2y + at);
-  }
-  if constexpr (!SharedC) {
-    s.cx.v = _mm512_maskz_loadu_ps(lanes, w.parkedCx + at);
-    s.cy.v = _mm512_maskz_loadu_ps(lanes, w.parkedCy + at);
-  }
-  v.tally = _mm512_maskz_loadu_epi32(lanes, w.parkedTally + at);
-  v.running = lanes;
-  v.held = lanes;
-  v.most = mostIterates(v);
-}
-
-// Runs V vectors until the slice is done. Once no points are left to take and
-// the lanes still held fit fewer vectors, they are parked and V - 1 vectors go
-// on with them: the last long orbits of a slice do not keep idle lanes busy.
-// The vectors are locals whose address is never taken, so they stay in
-// registers.
+// Runs V vectors until the slice is done. Once every point has left the store
+// and the lanes still held fit fewer vectors, they go back to the store and
+// V - 1 vectors take them: the last long orbits of a slice do not keep idle
+// lanes busy. The vectors are locals whose address is never taken, so they
+// stay in registers.
 template <uint32_t Model, bool SharedC, uint32_t V>
-__attribute__((noinline)) void runVectors(SliceWork& w, bool fromParked) {
+__attribute__((noinline)) void runVectors(SliceWork& w) {
   static_assert(V >= 1 && V <= MostVectors);
   LaneVector v[V];
-  Feed f = w.feed;
   const uint32_t limitSteps = w.limitSteps;
   const F cx = w.cx;
   const F cy = w.cy;
-  if (fromParked) {
+  if (w.store.write - w.store.read < V * Lanes && w.next < w.n) fillStore<Model, SharedC>(w);
 #pragma GCC unroll 4
-    for (uint32_t i = 0; i < V; ++i) unpark<Model, SharedC>(w, v[i], i);
-    w.parked = 0;
-  } else {
-#pragma GCC unroll 4
-    for (uint32_t i = 0; i < V; ++i) {
-      v[i] = emptyVector<SharedC>(w);
-      takePoints<Model, SharedC>(f, v[i], AllLanes);
-    }
+  for (uint32_t i = 0; i < V; ++i) {
+    v[i] = emptyVector<SharedC>(cx, cy);
+    takeLanes<Model, SharedC>(w.store, v[i], AllLanes);
   }
   for (;;) {
     // No running lane may pass the limit inside a window.
@@ -320,29 +383,30 @@ __attribute__((noinline)) void runVectors(SliceWork& w, bool fromParked) {
         for (uint32_t i = 0; i < V; ++i) stepVector<Model, SharedC>(v[i], cx, cy);
       }
     }
+    // Enough points stored for every look of this window.
+    if (w.store.write - w.store.read < V * Lanes && w.next < w.n) fillStore<Model, SharedC>(w);
 #pragma GCC unroll 4
     for (uint32_t i = 0; i < V; ++i) {
       if (v[i].held != 0) v[i].most += steps;
-      lookAt<Model, SharedC>(w, f, limitSteps, v[i]);
+      lookAt<Model, SharedC>(w, limitSteps, v[i]);
     }
-    if (f.finished >= FinishedCapacity) writeFinished(w, f);
-    if (f.next == f.n) {
+    if (w.finished >= FinishedCapacity) writeFinished(w);
+    if (w.next == w.n && w.store.read == w.store.write) {
       uint32_t held = 0;
 #pragma GCC unroll 4
       for (uint32_t i = 0; i < V; ++i) held += countLanes(v[i].held);
-      if (held == 0) break;
+      if (held == 0) return;
       if constexpr (V > 1) {
         if (held <= (V - 1) * Lanes) {
+          w.store.read = w.store.write = 0;
 #pragma GCC unroll 4
-          for (uint32_t i = 0; i < V; ++i) park<Model, SharedC>(w, v[i]);
-          w.feed = f;
-          runVectors<Model, SharedC, V - 1>(w, true);
+          for (uint32_t i = 0; i < V; ++i) storeLanes<Model, SharedC>(w.store, v[i], v[i].held, v[i].most);
+          runVectors<Model, SharedC, V - 1>(w);
           return;
         }
       }
     }
   }
-  w.feed = f;
 }
 
 // Vectors in flight: as many as the 32 registers hold with the step's own
@@ -360,18 +424,18 @@ void countWith(const LaneBatch& batch, uint16_t limit) {
   w.limitSteps = (limit == 0 ? 65536u : limit) - 1u;
   w.cx.v = _mm512_set1_ps(batch.n != 0 ? batch.cRe[0] : 0.0f);
   w.cy.v = _mm512_set1_ps(batch.n != 0 ? batch.cIm[0] : 0.0f);
-  w.feed.finished = 0;
-  w.parked = 0;
+  w.finished = 0;
   for (uint32_t first = 0; first < batch.n; first += SlicePoints) {
-    w.feed.zRe = batch.zRe + first;
-    w.feed.zIm = batch.zIm + first;
-    w.feed.cRe = batch.cRe + first;
-    w.feed.cIm = batch.cIm + first;
-    w.feed.next = 0;
-    w.feed.n = batch.n - first < SlicePoints ? batch.n - first : SlicePoints;
+    w.zRe = batch.zRe + first;
+    w.zIm = batch.zIm + first;
+    w.cRe = batch.cRe + first;
+    w.cIm = batch.cIm + first;
     w.counts = batch.counts + first;
-    runVectors<Model, SharedC, vectorsInFlight<Model, SharedC>()>(w, false);
-    writeFinished(w, w.feed);
+    w.n = batch.n - first < SlicePoints ? batch.n - first : SlicePoints;
+    w.next = 0;
+    w.store.read = w.store.write = w.store.most = 0;
+    runVectors<Model, SharedC, vectorsInFlight<Model, SharedC>()>(w);
+    writeFinished(w);
   }
 }
 
