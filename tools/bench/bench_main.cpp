@@ -20,6 +20,7 @@
 #include "engine/view.h"
 #include "core/saver_settings.h"
 #include "tools/bench/baseline_pair.h"
+#include "tools/bench/kernel_forms.h"
 #include "tools/bench/peak_chains.h"
 #include "tools/bench/step_ops.h"
 
@@ -30,15 +31,6 @@ constexpr uint32_t Height = 768;
 constexpr float FrameCRe = 0.1f;
 constexpr float FrameCIm = 0.15f;
 const uint32_t limits[] = {255, 32};
-
-const char* formName(KernelForm form) {
-  switch (form) {
-    case KernelForm::Portable: return "portable";
-    case KernelForm::Sse2: return "sse2";
-    case KernelForm::Avx2: return "avx2";
-  }
-  return "?";
-}
 
 void setUp(uint32_t model, uint32_t limit) {
   settings.it = limit;
@@ -343,7 +335,7 @@ void registerAll() {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("passes" + tail).c_str(), rendererPasses, model, limit)
           ->Unit(benchmark::kMillisecond);
-      for (KernelForm form : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {
+      for (KernelForm form : benchedForms) {
         if (!kernelFormAvailable(form)) continue;
         const std::string f = std::string("/form:") + formName(form);
         benchmark::RegisterBenchmark(("frame" + tail + f).c_str(), rendererFrame, model, limit, form, false)
@@ -380,7 +372,7 @@ void printUsage() {
       "                               vector operations one step of the model needs\n"
       "Counters: frames/s, lane-it/s (iterates of the points computed).\n"
       "Forms offered by this processor:");
-  for (KernelForm form : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {
+  for (KernelForm form : benchedForms) {
     if (kernelFormAvailable(form)) std::printf(" %s", formName(form));
   }
   std::printf(
