@@ -29,7 +29,14 @@ constexpr __mmask16 AllLanes = 0xFFFF;
 // most points of a frame escape within them (a quarter to a half at the first
 // step) and are counted there, in order, with no lane to refill.
 constexpr uint32_t FirstSteps = 3;
-constexpr uint32_t FirstVectors = 3;
+// Vectors of points side by side in the first steps: independent chains, as
+// many as the registers hold (points with their own c in the recurrences that
+// add c * z(n-2) carry eleven vectors each).
+constexpr uint32_t MostFirstVectors = 3;
+template <uint32_t Model, bool SharedC>
+constexpr uint32_t firstVectors() {
+  return !SharedC && addsScaledHistory(Model) ? 2 : 3;
+}
 // Steps between two looks at the lanes. A lane that escapes runs on until the
 // look (its tally stops, so its count stays exact): longer windows waste steps
 // on short orbits, shorter ones look more often.
@@ -43,7 +50,7 @@ constexpr uint32_t FinishedCapacity = 1024;
 constexpr uint32_t MostVectors = 3;
 // Points that have run their first steps are stored until this many wait.
 constexpr uint32_t StoreFill = 256;
-constexpr uint32_t StoreCapacity = StoreFill + (MostVectors + FirstVectors) * Lanes + Lanes;
+constexpr uint32_t StoreCapacity = StoreFill + (MostVectors + MostFirstVectors) * Lanes + Lanes;
 
 // Sixteen f32 lanes; a record rather than the bare vector type, whose
 // alignment attribute would be lost as a template argument.
@@ -262,7 +269,8 @@ __attribute__((noinline)) void fillStore(SliceWork& w) {
   const bool allEnd = steps == w.limitSteps;
   const __m512i limitWord = _mm512_set1_epi32(w.limit);
   while (store.write < StoreFill && w.next < w.n) {
-    // A few vectors of points side by side: independent chains.
+    // Vectors of points side by side: independent chains.
+    constexpr uint32_t FirstVectors = firstVectors<Model, SharedC>();
     LaneVector v[FirstVectors];
     uint32_t at[FirstVectors];
     __mmask16 lanes[FirstVectors];
