@@ -6,9 +6,10 @@
 // that every point shares is read from memory as it is added. Sixteen
 // registers hold three chains of z(n) and z(n-1) with little to spare: GCC 12
 // still keeps one chain's z(n-1) on the stack there (two loads and two stores
-// a step of all three), and the recurrences that add c * z(n-2) more. Compiled
-// with -mavx2 (never FMA: each product is rounded on its own, as in the plain
-// form); run only where the dispatcher allows it.
+// a step of all three), and the recurrences that add c * z(n-2) more. That is
+// the x86-64 form; a 32-bit build keeps the plain one (see countBatch).
+// Compiled with -mavx2 (never FMA: each product is rounded on its own, as in
+// the plain form); run only where the dispatcher allows it.
 #include "engine/lane_forms.h"
 
 #ifdef VORLITH_HAS_X86_LANES
@@ -45,6 +46,11 @@ inline Ymm<N> operator*(Ymm<N> a, Ymm<N> b) {
 }
 
 template <int N>
+inline Ymm<N> operator|(Ymm<N> a, Ymm<N> b) {
+  return eachPair(a, b, [](__m256 x, __m256 y) { return _mm256_or_ps(x, y); });
+}
+
+template <int N>
 inline Ymm<N> escapeMask(Ymm<N> m) {
   Ymm<N> out;
   for (int k = 0; k < N; ++k) out.v[k] = _mm256_cmp_ps(m.v[k], _mm256_set1_ps(4.0f), _CMP_GE_OQ);
@@ -59,6 +65,24 @@ inline uint32_t laneBits(Ymm<N> mask) {
   uint32_t bits = 0;
   for (int k = 0; k < N; ++k) bits |= static_cast<uint32_t>(_mm256_movemask_ps(mask.v[k])) << (8 * k);
   return bits;
+}
+template <int N>
+inline bool allSet(Ymm<N> mask) {
+  __m256 all = mask.v[0];
+  for (int k = 1; k < N; ++k) all = _mm256_and_ps(all, mask.v[k]);
+  return _mm256_testc_ps(all, _mm256_castsi256_ps(_mm256_set1_epi32(-1))) != 0;
+}
+template <int N>
+inline Ymm<N> countWhere(Ymm<N> count, Ymm<N> mask) {
+  return eachPair(count, mask, [](__m256 c, __m256 m) {
+    return _mm256_castsi256_ps(_mm256_sub_epi32(_mm256_castps_si256(c), _mm256_castps_si256(m)));
+  });
+}
+template <int N>
+inline Ymm<N> wholeToFloat(Ymm<N> count) {
+  Ymm<N> out;
+  for (int k = 0; k < N; ++k) out.v[k] = _mm256_cvtepi32_ps(_mm256_castps_si256(count.v[k]));
+  return out;
 }
 // POPCNT comes with every AVX2 processor; the dispatcher checks it too.
 inline uint32_t countLanes(uint32_t bits) { return static_cast<uint32_t>(_mm_popcnt_u32(bits)); }
@@ -148,6 +172,8 @@ inline void indexRun(uint32_t* to, uint32_t first, uint32_t lanes) {
   }
 }
 
+#ifdef __x86_64__
+
 // A group's escapes, noted in scalar registers rather than vectors: the lanes
 // done (escaped, or empty) as bits, and the steps each lane has run since it
 // escaped, a byte per lane, eight lanes to a word. A group runs fewer than 256
@@ -203,12 +229,16 @@ inline Ymm<N> stepsAfter(const BitTally<N>& t) {
   return out;
 }
 
+#endif
+
 }  // namespace
 
 // The driver finds the vector operations above by name, so it comes after them.
 #include "engine/lane_queue.h"
 
 namespace {
+
+#ifdef __x86_64__
 
 template <int N>
 struct LaneTraits<Ymm<N>> {
@@ -289,6 +319,20 @@ void countBatch(const LaneBatch& batch, uint16_t limit) {
     countQueued<Model, Three, Two>(batch, limit);
   }
 }
+
+#else
+
+// A 32-bit build has eight vector registers and seven scalar ones: not even
+// two chains' orbits fit, and 64-bit tally words would take two registers
+// each. It keeps the plain tally with groups of sixteen lanes, two of them in
+// flight, one for the recurrences that add c * z(n-2).
+template <uint32_t Model>
+void countBatch(const LaneBatch& batch, uint16_t limit) {
+  constexpr uint32_t Groups = addsScaledHistory(Model) ? 1 : 2;
+  countQueued<Model, QueueShape<Ymm<2>, 16, Groups>>(batch, limit);
+}
+
+#endif
 
 }  // namespace
 

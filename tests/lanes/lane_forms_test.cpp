@@ -380,12 +380,13 @@ RandomBatch randomBatch(std::mt19937& gen) {
   return b;
 }
 
-// What each vector form needs of the processor and its OS.
+// What each vector form needs of the build, the processor and its OS.
 const char* requirementOf(KernelForm form) {
   switch (form) {
-    case KernelForm::Sse2: return "SSE2";
-    case KernelForm::Avx2: return "AVX2 and POPCNT";
-    case KernelForm::Avx512: return "AVX-512 F, DQ, BW and VL (with the ZMM state saved by the OS)";
+    case KernelForm::Sse2: return "an x86 build and SSE2";
+    case KernelForm::Avx2: return "an x86 build, AVX2 and POPCNT, and an OS that saves the YMM state";
+    case KernelForm::Avx512:
+      return "an x86-64 build, AVX-512 F, DQ, BW and VL, and an OS that saves the ZMM and opmask state";
     default: return "nothing";
   }
 }
@@ -396,8 +397,8 @@ class RandomBatches : public ::testing::TestWithParam<KernelForm> {};
 TEST_P(RandomBatches, SameAsPortable) {
   const KernelForm form = GetParam();
   if (!kernelFormAvailable(form)) {
-    GTEST_SKIP() << "this processor lacks " << requirementOf(form) << ": the " << formName(form)
-                 << " form cannot run here";
+    GTEST_SKIP() << "the " << formName(form) << " form cannot run here: it needs " << requirementOf(form)
+                 << ", and this build or processor lacks some of that";
   }
   std::mt19937 gen(20240611);
   for (uint32_t trial = 0; trial < 600; ++trial) {
