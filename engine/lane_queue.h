@@ -144,7 +144,7 @@ template <uint32_t Lanes>
 struct GroupBook {
   // Iterates computed before the group took its points; kept here rather than
   // with the group, which the step loop holds in registers.
-  alignas(64) float before[Lanes];
+  float before[Lanes];
   uint32_t point[Lanes];  // batch index of each lane's point, unless consecutive
   uint32_t present;       // bits of the lanes that hold a point
   uint32_t first;         // batch index of lane 0 when the points are consecutive
