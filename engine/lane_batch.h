@@ -19,7 +19,7 @@ struct LaneBatch {
 
 using LaneBatchKernel = void (*)(const LaneBatch& batch, uint16_t limit);
 
-enum class KernelForm { Portable, Sse2, Avx2 };
+enum class KernelForm { Portable, Sse2, Avx2, Avx512 };
 
 // Whether this processor (and OS) can run the form. Portable always can.
 bool kernelFormAvailable(KernelForm form);

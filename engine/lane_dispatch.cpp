@@ -43,9 +43,32 @@ bool hasAvx2() {
   return cpuidLeaf(7, a, b, c, d) && (b & bit_AVX2) != 0;
 }
 
+#ifdef VORLITH_HAS_AVX512_LANES
+
+// Besides the YMM state, the OS must save the opmask registers (XCR0 bit 5) and
+// all 512 bits of ZMM0..31 (bits 6 and 7).
+bool osSavesZmm() {
+  unsigned lo, hi;
+  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  return (lo & 0xE6u) == 0xE6u;
+}
+
+// The unit is compiled for AVX-512 F, DQ, BW and VL with POPCNT: all must be there.
+bool hasAvx512() {
+  unsigned a, b, c, d;
+  if (!cpuidLeaf(1, a, b, c, d)) return false;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_POPCNT) == 0) return false;
+  if (!osSavesZmm()) return false;
+  if (!cpuidLeaf(7, a, b, c, d)) return false;
+  const unsigned needed = bit_AVX2 | bit_AVX512F | bit_AVX512DQ | bit_AVX512BW | bit_AVX512VL;
+  return (b & needed) == needed;
+}
+
+#endif
 #endif
 
 KernelForm chooseFastest() {
+  if (kernelFormAvailable(KernelForm::Avx512)) return KernelForm::Avx512;
   if (kernelFormAvailable(KernelForm::Avx2)) return KernelForm::Avx2;
   if (kernelFormAvailable(KernelForm::Sse2)) return KernelForm::Sse2;
   return KernelForm::Portable;
@@ -67,6 +90,12 @@ bool kernelFormAvailable(KernelForm form) {
       return avx2;
     }
 #endif
+#ifdef VORLITH_HAS_AVX512_LANES
+    case KernelForm::Avx512: {
+      static const bool avx512 = hasAvx2() && hasAvx512();
+      return avx512;
+    }
+#endif
     default:
       return false;
   }
@@ -86,6 +115,9 @@ LaneBatchKernel laneBatchKernel(uint32_t model, KernelForm form) {
 #ifdef VORLITH_HAS_X86_LANES
     case KernelForm::Sse2: return sse2LaneKernels[model];
     case KernelForm::Avx2: return avx2LaneKernels[model];
+#endif
+#ifdef VORLITH_HAS_AVX512_LANES
+    case KernelForm::Avx512: return avx512LaneKernels[model];
 #endif
     default: return portableLaneKernels[model];
   }

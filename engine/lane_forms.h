@@ -11,3 +11,8 @@ extern const LaneBatchKernel portableLaneKernels[8];
 extern const LaneBatchKernel sse2LaneKernels[8];
 extern const LaneBatchKernel avx2LaneKernels[8];
 #endif
+// Defined by the build where it compiles the AVX-512 unit (x86-64 only).
+#if defined(VORLITH_HAS_X86_LANES) && defined(VORLITH_AVX512_LANES) && defined(__x86_64__)
+#define VORLITH_HAS_AVX512_LANES 1
+extern const LaneBatchKernel avx512LaneKernels[8];
+#endif

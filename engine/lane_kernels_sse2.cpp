@@ -77,11 +77,11 @@ inline void compressVector(float* to, F8 v, uint32_t bits) {
   for (; bits != 0; bits &= bits - 1) *to++ = lanes[__builtin_ctz(bits)];
 }
 
-inline void compressIndices(uint32_t* to, const uint32_t* from, uint32_t bits) {
+inline void compressIndices(uint32_t* to, const uint32_t* from, uint32_t bits, uint32_t) {
   for (; bits != 0; bits &= bits - 1) *to++ = from[__builtin_ctz(bits)];
 }
 
-inline void indexRun(uint32_t* to, uint32_t first) {
+inline void indexRun(uint32_t* to, uint32_t first, uint32_t) {
   const __m128i base = _mm_set1_epi32(static_cast<int>(first));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi32(base, _mm_setr_epi32(0, 1, 2, 3)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), _mm_add_epi32(base, _mm_setr_epi32(4, 5, 6, 7)));
@@ -104,7 +104,7 @@ void countBatch(const LaneBatch& batch, uint16_t limit) {
 #else
   constexpr uint32_t Groups = 2;
 #endif
-  countQueued<Model, F8, 8, Groups>(batch, limit);
+  countQueued<Model, QueueShape<F8, 8, Groups>>(batch, limit);
 }
 
 }  // namespace

@@ -21,9 +21,14 @@
 //   F selectLanes(uint32_t bits, F taken, F kept)
 //   void storeCounts(uint16_t*, F)     Lanes whole floats below 32768 to u16
 //   void compressVector(float* to, F v, uint32_t bits)
-//   void compressIndices(uint32_t* to, const uint32_t* from, uint32_t bits)
+//   void compressIndices(uint32_t* to, const uint32_t* from, uint32_t bits, uint32_t lanes)
 //        the lanes of `bits` stored packed, in lane order; `to` has room for Lanes
-//   void indexRun(uint32_t* to, uint32_t first)    first, first + 1, ... (Lanes of them)
+//   void indexRun(uint32_t* to, uint32_t first, uint32_t lanes)
+//        first, first + 1, ... (Lanes of them)
+//
+// How a group notes its escaped lanes and how it steps are the unit's choice
+// too: LaneTraits<F> names a tally record (VectorTally below, two vectors) and
+// the step, unless the unit specializes the traits after including this file.
 //
 // Internal linkage, like the step itself: each SIMD unit gets its own copy.
 #include <cstdint>
@@ -63,17 +68,83 @@ struct WaitingPoints {
   uint32_t read, write;
 };
 
+template <typename F>
+F vectorOf(float v) {
+  F out;
+  splat(out, v);
+  return out;
+}
+
+// The plain tally: lanes done (escaped, or empty) and the steps each has run
+// since it escaped, as two vectors.
+template <typename F>
+struct VectorTally {
+  F done;   // all bits set where done
+  F after;  // whole numbers in integer form
+};
+
+template <typename F>
+__attribute__((always_inline)) inline void clearTally(VectorTally<F>& t, uint32_t emptyBits) {
+  const F zero = vectorOf<F>(0.0f);
+  t.done = emptyBits == 0 ? zero : selectLanes(emptyBits, escapeMask(vectorOf<F>(4.0f)), zero);
+  t.after = zero;
+}
+
+// After a step: lanes already done count it as a step after; `escaped` join them.
+template <typename F>
+__attribute__((always_inline)) inline void noteStep(VectorTally<F>& t, F escaped) {
+  t.after = countWhere(t.after, t.done);
+  t.done = t.done | escaped;
+}
+
+template <typename F>
+__attribute__((always_inline)) inline bool allDone(const VectorTally<F>& t) {
+  return allSet(t.done);
+}
+
+template <typename F>
+__attribute__((always_inline)) inline uint32_t doneBits(const VectorTally<F>& t) {
+  return laneBits(t.done);
+}
+
+template <typename F>
+__attribute__((always_inline)) inline F stepsAfter(const VectorTally<F>& t) {
+  return wholeToFloat(t.after);
+}
+
+template <typename F>
+struct LaneTraits {
+  using Tally = VectorTally<F>;
+  // Steps a group may run between taking points: as many as the tally counts.
+  static constexpr uint32_t LongestRun = ~0u;
+  // One step of the group's lanes, each with its own c; all bits set in the
+  // lanes that escape.
+  template <uint32_t Model>
+  __attribute__((always_inline)) static F step(LaneState<F>& s) {
+    return escapeMask(advanceLaneSquaring<Model>(s, s.cx, s.cy));
+  }
+  // The same where every point has the c of the queue's splat (held in
+  // registers), which is also every value of the batch's cRe and cIm.
+  template <uint32_t Model>
+  __attribute__((always_inline)) static F stepShared(LaneState<F>& s, const F& cx, const F& cy,
+                                                     const LaneBatch& batch) {
+    (void)batch;
+    return escapeMask(advanceLaneSquaring<Model>(s, cx, cy));
+  }
+};
+
 // One vector of lanes in flight.
 template <typename F>
 struct LaneGroup {
   LaneState<F> s;
-  F done;    // escaped, or an empty lane
-  F after;   // whole numbers in integer form: steps run after the lane escaped
-  F before;  // iterates computed before the group took its points
+  typename LaneTraits<F>::Tally tally;
 };
 
 template <uint32_t Lanes>
 struct GroupBook {
+  // Iterates computed before the group took its points; kept here rather than
+  // with the group, which the step loop holds in registers.
+  float before[Lanes];
   uint32_t point[Lanes];  // batch index of each lane's point, unless consecutive
   uint32_t present;       // bits of the lanes that hold a point
   uint32_t first;         // batch index of lane 0 when the points are consecutive
@@ -97,13 +168,6 @@ struct LaneQueue {
   WaitingPoints<Lanes> waiting;
 };
 
-template <typename F>
-F vectorOf(float v) {
-  F out;
-  splat(out, v);
-  return out;
-}
-
 // The first `count` lanes from `from`; the others zero. A whole vector is read
 // only when all of it is there: the arrays may end right after the points.
 template <uint32_t Lanes, typename F>
@@ -119,8 +183,9 @@ __attribute__((always_inline)) inline void loadLanes(F& to, const float* from, u
 
 // Budget of a group whose points have up to `most` iterates: never past the
 // limit of that point.
-inline uint32_t budgetFor(uint32_t most, uint32_t limitSteps) {
-  const uint32_t wanted = most < FirstBudget ? FirstBudget : most;
+inline uint32_t budgetFor(uint32_t most, uint32_t limitSteps, uint32_t longestRun) {
+  uint32_t wanted = most < FirstBudget ? FirstBudget : most;
+  wanted = wanted < longestRun ? wanted : longestRun;
   const uint32_t left = limitSteps - most;
   return wanted < left ? wanted : left;
 }
@@ -151,7 +216,7 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
       loadLanes<Lanes>(ci, batch.cIm + first, count);
     }
     group.s = startLane(zr, zi, cr, ci);
-    group.before = zero;
+    storeVector(book.before, zero);
     book.first = first;
     book.consecutive = true;
   } else if (w.read < w.write) {
@@ -172,7 +237,9 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
       loadLanes<Lanes>(s.cx, w.cx + r, count);
       loadLanes<Lanes>(s.cy, w.cy + r, count);
     }
-    loadLanes<Lanes>(group.before, w.before + r, count);
+    F before;
+    loadLanes<Lanes>(before, w.before + r, count);
+    storeVector(book.before, before);
     s.xx = s.x * s.x;
     s.yy = s.y * s.y;
     for (uint32_t j = 0; j < count; ++j) {
@@ -184,24 +251,16 @@ __attribute__((always_inline)) inline void takePoints(LaneQueue<F, Lanes, Groups
   } else {
     // Nothing to do: z = c = 0 stays at 0 in every model and never escapes.
     group.s = startLane(zero, zero, zero, zero);
-    group.before = zero;
-    group.done = zero;
-    group.after = zero;
+    clearTally(group.tally, 0);
     book.present = 0;
     book.end = NeverEnds;
     return;
   }
   const uint32_t present = (1u << count) - 1u;
-  if (present == AllLanes) {
-    group.done = zero;
-  } else {
-    const F emptyLane = escapeMask(vectorOf<F>(4.0f));
-    group.done = selectLanes(AllLanes & ~present, emptyLane, zero);
-  }
-  group.after = zero;
+  clearTally(group.tally, AllLanes & ~present);
   book.present = present;
   book.start = step;
-  book.end = step + budgetFor(most, q.limitSteps);
+  book.end = step + budgetFor(most, q.limitSteps, LaneTraits<F>::LongestRun);
   ++q.busy;
 }
 
@@ -218,8 +277,10 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
 
   // A lane that escaped at step k of the group's s steps has s - k steps after.
   const float run = static_cast<float>(step - book.start);
-  const F total = group.before + (vectorOf<F>(run) - wholeToFloat(group.after));
-  const uint32_t escaped = laneBits(group.done) & book.present;
+  F before;
+  loadVector(before, book.before);
+  const F total = before + (vectorOf<F>(run) - stepsAfter(group.tally));
+  const uint32_t escaped = doneBits(group.tally) & book.present;
   const uint32_t running = book.present & ~escaped;
   const uint32_t atLimit = running & laneBits(equalMask(total, vectorOf<F>(static_cast<float>(q.limitSteps))));
   const uint32_t aside = running & ~atLimit;
@@ -230,7 +291,7 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
     // set aside get a provisional count, replaced when they finish.
     storeCounts(batch.counts + book.first, counts);
   } else {
-    if (book.consecutive) indexRun(book.point, book.first);
+    if (book.consecutive) indexRun(book.point, book.first, Lanes);
     // Every lane holding a point, in a loop of fixed length where the group is
     // full: a count written for a point set aside is replaced when it finishes.
     alignas(64) float c[Lanes];
@@ -273,8 +334,8 @@ __attribute__((always_inline)) inline void finishGroup(LaneQueue<F, Lanes, Group
       compressVector(w.cy + at, group.s.cy, aside);
     }
     compressVector(w.before + at, total, aside);
-    if (book.consecutive) indexRun(book.point, book.first);
-    compressIndices(w.point + at, book.point, aside);
+    if (book.consecutive) indexRun(book.point, book.first, Lanes);
+    compressIndices(w.point + at, book.point, aside, Lanes);
     w.write = at + countLanes(aside);
   }
   takePoints<Model>(q, g, group, step);
@@ -292,8 +353,7 @@ void runQueue(LaneQueue<F, Lanes, Groups, SharedC>& q) {
   // step on them is inlined, so they stay in registers: a call would make the
   // compiler save and restore all of them.
   LaneGroup<F> group[Groups];
-  const F sharedCx = q.cx;
-  const F sharedCy = q.cy;
+  const LaneBatch& batch = *q.batch;
   uint64_t step = 0;
 #pragma GCC unroll 8
   for (uint32_t g = 0; g < Groups; ++g) takePoints<Model>(q, g, group[g], step);
@@ -309,18 +369,17 @@ void runQueue(LaneQueue<F, Lanes, Groups, SharedC>& q) {
 #pragma GCC unroll 8
       for (uint32_t g = 0; g < Groups; ++g) {
         LaneState<F>& s = group[g].s;
-        const F escaped = SharedC ? escapeMask(advanceLaneSquaring<Model>(s, sharedCx, sharedCy))
-                                  : escapeMask(advanceLaneSquaring<Model>(s, s.cx, s.cy));
-        group[g].after = countWhere(group[g].after, group[g].done);
-        group[g].done = group[g].done | escaped;
-        finished |= allSet(group[g].done);
+        const auto escaped = SharedC ? LaneTraits<F>::template stepShared<Model>(s, q.cx, q.cy, batch)
+                                     : LaneTraits<F>::template step<Model>(s);
+        noteStep(group[g].tally, escaped);
+        finished |= allDone(group[g].tally);
       }
     } while (!finished);
 
     bool tookNothing = false;
 #pragma GCC unroll 8
     for (uint32_t g = 0; g < Groups; ++g) {
-      if (q.book[g].present != 0 && (allSet(group[g].done) || step == q.book[g].end)) {
+      if (q.book[g].present != 0 && (allDone(group[g].tally) || step == q.book[g].end)) {
         finishGroup<Model>(q, g, group[g], step);
         tookNothing |= q.book[g].present == 0;
       }
@@ -363,17 +422,26 @@ inline bool sharesOneC(const LaneBatch& batch) {
   return differ == 0;
 }
 
-// Counts every point of the batch exactly as the plain lane loop does.
-template <uint32_t Model, typename F, uint32_t Lanes, uint32_t Groups>
+// The vector record, its lanes and the groups in flight of one queue.
+template <typename F, uint32_t Lanes, uint32_t Groups>
+struct QueueShape {
+  using Vector = F;
+  static constexpr uint32_t lanes = Lanes;
+  static constexpr uint32_t groups = Groups;
+};
+
+// Counts every point of the batch exactly as the plain lane loop does: in the
+// Shared shape where the points share c, in the Own shape where each has its own.
+template <uint32_t Model, typename Shared, typename Own = Shared>
 void countQueued(const LaneBatch& batch, uint16_t limit) {
   if (limit == 1) {
     for (uint32_t i = 0; i < batch.n; ++i) batch.counts[i] = 1;
     return;
   }
   if (batch.oneC || sharesOneC(batch)) {
-    countWith<Model, F, Lanes, Groups, true>(batch, limit);
+    countWith<Model, typename Shared::Vector, Shared::lanes, Shared::groups, true>(batch, limit);
   } else {
-    countWith<Model, F, Lanes, Groups, false>(batch, limit);
+    countWith<Model, typename Own::Vector, Own::lanes, Own::groups, false>(batch, limit);
   }
 }
 

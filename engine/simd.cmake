@@ -21,4 +21,13 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86_64|AMD64|amd64|x86)$")
   endif()
   set_source_files_properties(${vorlith_sse2_unit} PROPERTIES COMPILE_OPTIONS "${vorlith_sse2_flags}")
   set_source_files_properties(${vorlith_avx2_unit} PROPERTIES COMPILE_OPTIONS "${vorlith_avx2_flags}")
+  # AVX-512 on 64-bit builds only: the 32-bit Windows build keeps SSE2 and AVX2.
+  # VORLITH_AVX512_LANES tells the dispatcher that the unit's table exists.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(vorlith_avx512_unit ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_avx512.cpp)
+    target_sources(vorlith_lanes PRIVATE ${vorlith_avx512_unit})
+    target_compile_definitions(vorlith_lanes PRIVATE VORLITH_AVX512_LANES)
+    set_source_files_properties(${vorlith_avx512_unit} PROPERTIES COMPILE_OPTIONS
+      "-mavx512f;-mavx512dq;-mavx512vl;-mavx512bw;-mpopcnt;-mno-fma")
+  endif()
 endif()

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -114,7 +116,7 @@ std::vector<LanePoint> extremePoints(uint32_t n, uint32_t seed, bool withInfinit
 }
 
 const uint16_t limits[] = {1, 2, 3, 255, 1000};
-const uint32_t batchSizes[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 1000};
+const uint32_t batchSizes[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 47, 48, 49, 1000};
 
 TEST(LaneForms, AvailableFormsAreTested) {
   // On x86 every build ships the SSE2 form; the run names what it covers.
@@ -275,5 +277,151 @@ TEST(LaneForms, LongOrbitsInLargeBatches) {
     expectSameAsPortable("long orbits", model, points, 1000);
   }
 }
+
+// A handful of long orbits among short ones, wherever they fall in the batch:
+// first, last, together in the middle, or one in every 16 points. The vector
+// forms must not lose a long orbit's lane when the short ones around it are
+// done, nor stop before the last one is.
+TEST(LaneForms, LongOrbitsWhereverTheyFall) {
+  const struct {
+    const char* what;
+    bool (*isLong)(uint32_t i, uint32_t n);
+  } layouts[] = {
+      {"long first", [](uint32_t i, uint32_t) { return i < 5; }},
+      {"long last", [](uint32_t i, uint32_t n) { return i + 5 >= n; }},
+      {"long in the middle", [](uint32_t i, uint32_t n) { return i >= n / 2 && i < n / 2 + 20; }},
+      {"one in 16 long", [](uint32_t i, uint32_t) { return i % 16 == 9; }},
+  };
+  const std::vector<LanePoint> shortOnes = uniformPoints(400, 50, 2.0f, 0.4f);
+  for (const auto& layout : layouts) {
+    for (uint32_t n : {40u, 49u, 400u}) {
+      std::vector<LanePoint> points(shortOnes.begin(), shortOnes.begin() + n);
+      for (uint32_t i = 0; i < n; ++i) {
+        if (layout.isLong(i, n)) points[i] = {0.01f * static_cast<float>(i % 7), 0.0f, 0.001f, 0.0f};
+      }
+      for (uint32_t model = 0; model < 8; ++model) {
+        for (uint16_t limit : {uint16_t{2}, uint16_t{255}, uint16_t{1000}}) {
+          expectSameAsPortable(layout.what, model, points, limit);
+        }
+      }
+    }
+  }
+}
+
+// More points than a 16-bit index reaches: a kernel that numbers the points of
+// a batch in slices must carry counts to the right slots across the seams.
+TEST(LaneForms, MoreThan65536Points) {
+  const std::vector<LanePoint> frame = framePoints(256, 192, 0.1f, 0.15f);
+  std::vector<LanePoint> points;
+  while (points.size() < 2 * 65536 + 77) points.insert(points.end(), frame.begin(), frame.end());
+  points.resize(2 * 65536 + 77);
+  // Long orbits right at the seams.
+  for (size_t seam : {size_t{65536}, size_t{2 * 65536}}) {
+    for (size_t i = seam - 3; i < seam + 3; ++i) points[i] = {0.0f, 0.0f, 0.0f, 0.0f};
+  }
+  for (uint32_t model : {0u, 5u}) expectSameAsPortable("more than 65536", model, points, 255);
+}
+
+// A batch of random size, limit, model, offset and points, drawn from sources
+// of short, long, threshold and extreme orbits in random proportions.
+struct RandomBatch {
+  uint32_t model;
+  uint16_t limit;
+  uint32_t offset;
+  bool oneC;  // the points share one c and the caller says so
+  std::vector<LanePoint> points;
+};
+
+RandomBatch randomBatch(std::mt19937& gen) {
+  RandomBatch b;
+  b.model = std::uniform_int_distribution<uint32_t>(0, 7)(gen);
+  const uint16_t someLimits[] = {0, 1, 2, 3, 4, 5, 17, 255, 256, 1000};
+  b.limit = std::bernoulli_distribution(0.7)(gen)
+                ? someLimits[std::uniform_int_distribution<size_t>(0, std::size(someLimits) - 1)(gen)]
+                : static_cast<uint16_t>(std::uniform_int_distribution<int>(2, 300)(gen));
+  const uint32_t sizeClass = std::discrete_distribution<uint32_t>({5, 40, 40, 15})(gen);
+  const uint32_t sizes[][2] = {{0, 0}, {1, 40}, {41, 300}, {301, 2100}};
+  uint32_t n = std::uniform_int_distribution<uint32_t>(sizes[sizeClass][0], sizes[sizeClass][1])(gen);
+  // Limit 0 runs points that never escape for 65535 iterates.
+  if (b.limit == 0) n = std::min(n, 20u);
+  b.offset = std::uniform_int_distribution<uint32_t>(0, 7)(gen);
+
+  // Sources: the view, long orbits near the origin, first iterates on |z| = 2,
+  // extremes with infinities, points far outside.
+  std::uniform_real_distribution<double> weight(0.0, 1.0);
+  std::discrete_distribution<uint32_t> source({weight(gen), weight(gen), weight(gen), weight(gen), weight(gen)});
+  const std::vector<LanePoint> view = uniformPoints(n, gen(), 1.6f, 0.4f);
+  const std::vector<LanePoint> near = uniformPoints(n, gen(), 0.05f, 0.05f);
+  const std::vector<LanePoint> threshold = thresholdPoints(b.model, n, gen());
+  const std::vector<LanePoint> extreme = extremePoints(n, gen(), true);
+  const std::vector<LanePoint> far = uniformPoints(n, gen(), 40.0f, 1.0f);
+  const std::vector<LanePoint>* sources[] = {&view, &near, &threshold, &extreme, &far};
+  std::vector<bool> isLong;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t k = source(gen);
+    b.points.push_back((*sources[k])[i]);
+    isLong.push_back(k == 1);
+  }
+  // Sometimes the long orbits all come last, as in the last rows of a frame.
+  if (std::bernoulli_distribution(0.25)(gen)) {
+    std::vector<LanePoint> shortFirst, longLast;
+    for (uint32_t i = 0; i < n; ++i) (isLong[i] ? longLast : shortFirst).push_back(b.points[i]);
+    shortFirst.insert(shortFirst.end(), longLast.begin(), longLast.end());
+    b.points = shortFirst;
+  }
+  const bool shared = std::bernoulli_distribution(0.5)(gen);
+  if (shared && n != 0) {
+    for (LanePoint& p : b.points) {
+      p.cRe = b.points[0].cRe;
+      p.cIm = b.points[0].cIm;
+    }
+  }
+  b.oneC = shared && std::bernoulli_distribution(0.7)(gen);
+  return b;
+}
+
+// What each vector form needs of the build, the processor and its OS.
+const char* requirementOf(KernelForm form) {
+  switch (form) {
+    case KernelForm::Sse2: return "an x86 build and SSE2";
+    case KernelForm::Avx2: return "an x86 build, AVX2 and POPCNT, and an OS that saves the YMM state";
+    case KernelForm::Avx512:
+      return "an x86-64 build, AVX-512 F, DQ, BW and VL, and an OS that saves the ZMM and opmask state";
+    default: return "nothing";
+  }
+}
+
+class RandomBatches : public ::testing::TestWithParam<KernelForm> {};
+
+// Many random batches through one vector form, each against the plain form.
+TEST_P(RandomBatches, SameAsPortable) {
+  const KernelForm form = GetParam();
+  if (!kernelFormAvailable(form)) {
+    GTEST_SKIP() << "the " << formName(form) << " form cannot run here: it needs " << requirementOf(form)
+                 << ", and this build or processor lacks some of that";
+  }
+  std::mt19937 gen(20240611);
+  for (uint32_t trial = 0; trial < 600; ++trial) {
+    const RandomBatch b = randomBatch(gen);
+    const std::vector<uint16_t> expected = runForm(KernelForm::Portable, b.model, b.points, b.limit, b.offset);
+    const std::vector<uint16_t> got = runForm(form, b.model, b.points, b.limit, b.offset, b.oneC);
+    ASSERT_EQ(got.size(), expected.size());
+    const auto differ = std::mismatch(got.begin(), got.end(), expected.begin());
+    if (differ.first != got.end()) {
+      const size_t i = static_cast<size_t>(differ.first - got.begin());
+      const LanePoint& p = b.points[i];
+      FAIL() << "batch " << trial << ": model " << b.model << ", limit " << b.limit << ", " << b.points.size()
+             << " points at offset " << b.offset << (b.oneC ? ", one c" : "") << ": point " << i << " (z " << p.zRe
+             << " " << p.zIm << ", c " << p.cRe << " " << p.cIm << ") counts " << *differ.first << ", plain form "
+             << *differ.second;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(VectorForms, RandomBatches,
+                         ::testing::Values(KernelForm::Sse2, KernelForm::Avx2, KernelForm::Avx512),
+                         [](const ::testing::TestParamInfo<KernelForm>& info) {
+                           return std::string(formName(info.param));
+                         });
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+const KernelForm allForms[4] = {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2, KernelForm::Avx512};
+
 std::vector<KernelForm> availableForms() {
   std::vector<KernelForm> forms;
-  for (KernelForm f : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {
+  for (KernelForm f : allForms) {
     if (kernelFormAvailable(f)) forms.push_back(f);
   }
   return forms;
@@ -18,6 +20,7 @@ const char* formName(KernelForm form) {
     case KernelForm::Portable: return "portable";
     case KernelForm::Sse2: return "sse2";
     case KernelForm::Avx2: return "avx2";
+    case KernelForm::Avx512: return "avx512";
   }
   return "?";
 }
@@ -38,7 +41,7 @@ float* placeAt(std::vector<float>& storage, uint32_t n, uint32_t offset) {
 }  // namespace
 
 std::vector<uint16_t> runForm(KernelForm form, uint32_t model, const std::vector<LanePoint>& points,
-                              uint16_t limit, uint32_t offset) {
+                              uint16_t limit, uint32_t offset, bool oneC) {
   const uint32_t n = static_cast<uint32_t>(points.size());
   std::vector<float> zr, zi, cr, ci;
   float* zRe = placeAt(zr, n, offset);
@@ -52,7 +55,7 @@ std::vector<uint16_t> runForm(KernelForm form, uint32_t model, const std::vector
     cIm[i] = points[i].cIm;
   }
   std::vector<uint16_t> out(offset + n + GuardSlots, Guard);
-  const LaneBatch batch{zRe, zIm, cRe, cIm, out.data() + offset, n};
+  const LaneBatch batch{zRe, zIm, cRe, cIm, out.data() + offset, n, oneC};
   laneBatchKernel(model, form)(batch, limit);
   for (uint32_t i = 0; i < offset; ++i) EXPECT_EQ(out[i], Guard) << "slot before the batch written";
   for (uint32_t i = 0; i < GuardSlots; ++i) EXPECT_EQ(out[offset + n + i], Guard) << "slot after the batch written";

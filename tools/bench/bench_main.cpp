@@ -21,6 +21,7 @@
 #include "core/engine_params.h"
 #include "core/saver_settings.h"
 #include "tools/bench/baseline_pair.h"
+#include "tools/bench/kernel_forms.h"
 #include "tools/bench/peak_chains.h"
 #include "tools/bench/step_ops.h"
 
@@ -31,15 +32,6 @@ constexpr uint32_t Height = 768;
 constexpr float FrameCRe = 0.1f;
 constexpr float FrameCIm = 0.15f;
 const uint32_t limits[] = {255, 32};
-
-const char* formName(KernelForm form) {
-  switch (form) {
-    case KernelForm::Portable: return "portable";
-    case KernelForm::Sse2: return "sse2";
-    case KernelForm::Avx2: return "avx2";
-  }
-  return "?";
-}
 
 // The frame every case draws: model, limit, zoom 40, 1024x768, the kernels the
 // saver picks here. Cases that count with other kernels draw copies of it.
@@ -284,17 +276,29 @@ struct PeakRate {
 PeakRate measurePeak() {
   static volatile float factors[2] = {1.0f, 0.0f};
   const float f[2] = {factors[0], factors[1]};
-  const bool wide = kernelFormAvailable(KernelForm::Avx2);
-  auto run = [&](uint64_t rounds) { return wide ? runChains256(rounds, f) : runChains128(rounds, f); };
-  run(1 << 20);  // wakes the vector units up to speed
+  // The vectors of the form the auto path takes.
+  const KernelForm form = fastestKernelForm();
+  uint32_t lanes = form == KernelForm::Avx2 ? 8 : 4;
+  auto run = [&](uint64_t rounds) { return form == KernelForm::Avx2 ? runChains256(rounds, f) : runChains128(rounds, f); };
+#if defined(__x86_64__)
+  if (form == KernelForm::Avx512) lanes = 16;
+  auto wideRun = [&](uint64_t rounds) { return runChains512(rounds, f); };
+#endif
+  auto chains = [&](uint64_t rounds) {
+#if defined(__x86_64__)
+    if (lanes == 16) return wideRun(rounds);
+#endif
+    return run(rounds);
+  };
+  chains(1 << 20);  // wakes the vector units up to speed
   double best = 0;
   for (int pass = 0; pass < 5; ++pass) {
     const auto start = std::chrono::steady_clock::now();
-    const uint64_t ops = run(uint64_t{1} << 24);
+    const uint64_t ops = chains(uint64_t{1} << 24);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (static_cast<double>(ops) / seconds > best) best = static_cast<double>(ops) / seconds;
   }
-  return PeakRate{best, wide ? 8u : 4u};
+  return PeakRate{best, lanes};
 }
 
 // The auto path at 1024x768 against the bound of this processor: the peak rate
@@ -354,7 +358,7 @@ void registerAll() {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("passes" + tail).c_str(), rendererPasses, model, limit)
           ->Unit(benchmark::kMillisecond);
-      for (KernelForm form : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {
+      for (KernelForm form : benchedForms) {
         if (!kernelFormAvailable(form)) continue;
         const std::string f = std::string("/form:") + formName(form);
         benchmark::RegisterBenchmark(("frame" + tail + f).c_str(), rendererFrame, model, limit, form, false)
@@ -391,7 +395,7 @@ void printUsage() {
       "                               vector operations one step of the model needs\n"
       "Counters: frames/s, lane-it/s (iterates of the points computed).\n"
       "Forms offered by this processor:");
-  for (KernelForm form : {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2}) {
+  for (KernelForm form : benchedForms) {
     if (kernelFormAvailable(form)) std::printf(" %s", formName(form));
   }
   std::printf(

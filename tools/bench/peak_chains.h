@@ -8,3 +8,4 @@
 // The factors come from memory so the compiler cannot fold them.
 uint64_t runChains256(uint64_t rounds, const float* factors);  // 8-lane AVX vectors
 uint64_t runChains128(uint64_t rounds, const float* factors);  // 4-lane SSE vectors
+uint64_t runChains512(uint64_t rounds, const float* factors);  // 16-lane AVX-512 vectors, x86-64 only

@@ -6,35 +6,40 @@
 
 namespace {
 
-uint32_t counted = 0;
+PipeOps counted{};
 
 struct Counted {
   float v;
 };
-Counted operator+(Counted a, Counted b) { return ++counted, Counted{a.v + b.v}; }
-Counted operator-(Counted a, Counted b) { return ++counted, Counted{a.v - b.v}; }
-Counted operator*(Counted a, Counted b) { return ++counted, Counted{a.v * b.v}; }
+Counted operator+(Counted a, Counted b) { return ++counted.adds, Counted{a.v + b.v}; }
+Counted operator-(Counted a, Counted b) { return ++counted.adds, Counted{a.v - b.v}; }
+Counted operator*(Counted a, Counted b) { return ++counted.multiplies, Counted{a.v * b.v}; }
 
 template <uint32_t Model>
-uint32_t opsOf() {
+PipeOps opsOf() {
   LaneState<Counted> s = startLane(Counted{0.1f}, Counted{0.2f}, Counted{0.1f}, Counted{0.15f});
-  counted = 0;
+  counted = {};
   // The step with the squares carried: the fewest operations the recurrence
   // allows, then |z|^2 and its compare with 4.
   advanceLane<Model>(s);
   squaredMagnitude(s);
-  return counted + 1;
+  return PipeOps{counted.multiplies, counted.adds + 1};
 }
 
 template <uint32_t... M>
-uint32_t opsOfModel(uint32_t model, std::integer_sequence<uint32_t, M...>) {
-  uint32_t ops = 0;
-  ((model == M ? ops = opsOf<M>() : 0), ...);
+PipeOps opsOfModel(uint32_t model, std::integer_sequence<uint32_t, M...>) {
+  PipeOps ops{};
+  ((model == M ? ops = opsOf<M>() : ops), ...);
   return ops;
 }
 
 }  // namespace
 
-uint32_t vectorOpsPerStep(uint32_t model) {
+PipeOps pipeOpsPerStep(uint32_t model) {
   return opsOfModel(model, std::make_integer_sequence<uint32_t, LaneModelCount>{});
+}
+
+uint32_t vectorOpsPerStep(uint32_t model) {
+  const PipeOps ops = pipeOpsPerStep(model);
+  return ops.multiplies + ops.adds;
 }

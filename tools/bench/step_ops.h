@@ -5,3 +5,11 @@
 #include <cstdint>
 
 uint32_t vectorOpsPerStep(uint32_t model);
+
+// The same operations by the pipes that run them: multiplies on the multiply
+// pipes; adds, subtracts and the compare on the add pipes.
+struct PipeOps {
+  uint32_t multiplies;
+  uint32_t adds;
+};
+PipeOps pipeOpsPerStep(uint32_t model);
