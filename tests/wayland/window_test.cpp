@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <iterator>
+#include <regex>
 
 #include "tests/wayland/frames.h"
 #include "tests/wayland/sway_session.h"
@@ -58,6 +60,42 @@ TEST_F(WindowTest, TiledAndResizedWindowShowsTheFrame) {
   ASSERT_TRUE(endWith(run, SIGTERM));
   EXPECT_EQ(run.signal, SIGTERM);
   EXPECT_EQ(processStderr(run), "");
+}
+
+// Requests of one kind made so far, as WAYLAND_DEBUG logs them.
+size_t requestCount(const SessionProcess& run, const std::regex& request) {
+  const std::string log = processStderr(run);
+  return static_cast<size_t>(std::distance(std::sregex_iterator(log.begin(), log.end(), request), std::sregex_iterator()));
+}
+
+// Resized over and over, the window keeps one pair of buffers (and pools) of
+// its current size in the compositor: those of earlier sizes are destroyed.
+TEST_F(WindowTest, ResizesKeepOneSetOfBuffers) {
+  SessionProcess run = startInSession(session(), client(session(), ClientArgs), {{"WAYLAND_DEBUG", "1"}});
+  ReferenceFrame frame;
+  std::string error;
+  ASSERT_TRUE(renderReference(RenderArgs, 640, 480, frame, error)) << error;
+  ASSERT_TRUE(eventuallyShows(session(), {"-o", "HEADLESS-1"}, frame));
+  ASSERT_TRUE(swaymsg(session(), {"[app_id=vorlith] floating enable, move position 0 0"}));
+  const int sizes[][2] = {{300, 200}, {320, 241}, {251, 163}, {400, 300}, {199, 97}, {260, 180}};
+  for (const auto& size : sizes) {
+    ASSERT_TRUE(swaymsg(session(), {"[app_id=vorlith] resize set " + std::to_string(size[0]) + " " +
+                                    std::to_string(size[1]) + ", move position 0 0"}));
+    sleepMs(150);
+  }
+  ASSERT_TRUE(renderReference(RenderArgs, 260, 180, frame, error)) << error;
+  ASSERT_TRUE(eventuallyShows(session(), {"-g", "0,0 260x180"}, frame)) << "at 260x180";
+  static const std::regex createBuffer("-> wl_shm_pool@[0-9]+\\.create_buffer\\(");
+  static const std::regex destroyBuffer("-> wl_buffer@[0-9]+\\.destroy\\(");
+  static const std::regex createPool("-> wl_shm@[0-9]+\\.create_pool\\(");
+  static const std::regex destroyPool("-> wl_shm_pool@[0-9]+\\.destroy\\(");
+  EXPECT_TRUE(eventually([&] { return requestCount(run, createBuffer) <= requestCount(run, destroyBuffer) + 2; }, 5000))
+      << requestCount(run, createBuffer) << " buffers made, " << requestCount(run, destroyBuffer) << " destroyed";
+  EXPECT_GT(requestCount(run, destroyBuffer), 0u) << "the buffers of earlier sizes were never destroyed";
+  EXPECT_LE(requestCount(run, createPool), requestCount(run, destroyPool) + 2)
+      << requestCount(run, createPool) << " pools made, " << requestCount(run, destroyPool) << " destroyed";
+  ASSERT_TRUE(endWith(run, SIGTERM));
+  EXPECT_EQ(run.signal, SIGTERM);
 }
 
 TEST_F(WindowTest, F12SavesTheShownFrame) {
