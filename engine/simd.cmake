@@ -27,7 +27,12 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86_64|AMD64|amd64|x86)$")
     set(vorlith_avx512_unit ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_avx512.cpp)
     target_sources(vorlith_lanes PRIVATE ${vorlith_avx512_unit})
     target_compile_definitions(vorlith_lanes PRIVATE VORLITH_AVX512_LANES)
-    set_source_files_properties(${vorlith_avx512_unit} PROPERTIES COMPILE_OPTIONS
-      "-mavx512f;-mavx512dq;-mavx512vl;-mavx512bw;-mpopcnt;-mno-fma")
+    set(vorlith_avx512_flags -mavx512f -mavx512dq -mavx512vl -mavx512bw -mpopcnt)
+    # Clang counts FMA as part of AVX-512F: -mno-fma would switch AVX-512 off
+    # again. -ffp-contract=off keeps every product rounded on its own there.
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      list(APPEND vorlith_avx512_flags -mno-fma)
+    endif()
+    set_source_files_properties(${vorlith_avx512_unit} PROPERTIES COMPILE_OPTIONS "${vorlith_avx512_flags}")
   endif()
 endif()
