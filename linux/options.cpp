@@ -1,5 +1,6 @@
 #include "linux/options.h"
 
+#include "core/option_values.h"
 #include "core/settings_table.h"
 #include "linux/window_id.h"
 
@@ -65,19 +66,6 @@ const NumericOption* findNumericOption(const std::string& name) {
 
 namespace {
 
-bool parseUnsigned(const char* text, uint32_t low, uint32_t high, uint32_t& value) {
-  if (text[0] < '0' || text[0] > '9') return false;
-  uint64_t v = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(*p - '0');
-    if (v > high) return false;
-  }
-  if (v < low) return false;
-  value = static_cast<uint32_t>(v);
-  return true;
-}
-
 bool isFlag(const std::string& name) { return name == "root" || name == "fps" || name == "help" || name == "h"; }
 
 bool takesValue(const std::string& name) {
@@ -107,7 +95,7 @@ bool applyValue(const std::string& name, const std::string& written, const char*
   }
   const NumericOption& option = *findNumericOption(name);
   uint32_t v = 0;
-  if (!parseUnsigned(value, option.low, option.high, v)) {
+  if (!parseDecimal(value, option.low, option.high, v)) {
     error = bad + std::to_string(option.low) + ".." + std::to_string(option.high) + ")";
     return false;
   }

@@ -1,5 +1,7 @@
 #include "wayland/wayland_options.h"
 
+#include "core/option_values.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -42,35 +44,6 @@ const char* const waylandUsage =
 
 namespace {
 
-bool parseUnsigned(const char* text, uint32_t low, uint32_t high, uint32_t& value) {
-  if (text[0] < '0' || text[0] > '9') return false;
-  uint64_t v = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(*p - '0');
-    if (v > high) return false;
-  }
-  if (v < low) return false;
-  value = static_cast<uint32_t>(v);
-  return true;
-}
-
-// A finite decimal, rounded to f32 as vorlith-render's --c rounds it.
-bool parseFloat(const std::string& text, float& value) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double d = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(d)) return false;
-  value = static_cast<float>(d);
-  return std::isfinite(value);
-}
-
-bool parseC(const char* text, JuliaParameter& c) {
-  const char* comma = std::strchr(text, ',');
-  return comma != nullptr && parseFloat(std::string(text, comma), c.re) && parseFloat(std::string(comma + 1), c.im);
-}
-
 bool isWaylandFlag(const std::string& name) {
   return name == "saver" || name == "background" || name == "fullscreen";
 }
@@ -81,7 +54,7 @@ bool applyWaylandValue(const std::string& name, const std::string& written, cons
   const std::string bad = std::string("bad value for ") + written + ": '" + value + "' (expected ";
   if (name == "fps") {
     uint32_t fps = 0;
-    if (!parseUnsigned(value, 1, MaxFps, fps)) {
+    if (!parseDecimal(value, 1, MaxFps, fps)) {
       error = bad + "1.." + std::to_string(MaxFps) + ")";
       return false;
     }
@@ -94,7 +67,7 @@ bool applyWaylandValue(const std::string& name, const std::string& written, cons
     o.outputName = value;
   } else {
     JuliaParameter c{};
-    if (!parseC(value, c)) {
+    if (!parseComplex(value, c.re, c.im)) {
       error = bad + "RE,IM, two finite decimals)";
       return false;
     }

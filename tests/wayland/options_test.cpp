@@ -110,7 +110,7 @@ TEST(WaylandOptionsTest, MistakesGiveOneLine) {
 
 TEST(WaylandOptionsTest, UsageNamesEveryWaylandOption) {
   for (const char* name : {"--saver", "--background", "--output NAME", "--fullscreen", "--fps N", "--c RE,IM",
-                           "--delay USEC", "--gradient FILE", "--threads N"}) {
+                           "--delay USEC", "--gradient G", "--threads N"}) {
     EXPECT_NE(std::string(waylandUsage).find(name), std::string::npos) << name;
   }
 }

@@ -1,5 +1,7 @@
 #include "tools/render/render_options.h"
 
+#include "core/option_values.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -66,40 +68,12 @@ const char* const renderUsage =
 
 namespace {
 
-bool parseUnsigned(const char* text, uint32_t max, uint32_t& value) {
-  if (text[0] < '0' || text[0] > '9') return false;
-  uint64_t v = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(*p - '0');
-    if (v > max) return false;
-  }
-  value = static_cast<uint32_t>(v);
-  return true;
-}
-
-bool parseFloat(const std::string& text, float& value) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double d = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(d)) return false;
-  value = static_cast<float>(d);
-  return std::isfinite(value);
-}
-
 bool parseSize(const char* text, uint32_t& width, uint32_t& height) {
   const char* x = std::strchr(text, 'x');
   if (x == nullptr) return false;
   const std::string w(text, x);
-  return parseUnsigned(w.c_str(), MaxRenderSide, width) && parseUnsigned(x + 1, MaxRenderSide, height) &&
+  return parseDecimal(w.c_str(), 0, MaxRenderSide, width) && parseDecimal(x + 1, 0, MaxRenderSide, height) &&
          width >= 1 && height >= 1;
-}
-
-bool parseC(const char* text, float& re, float& im) {
-  const char* comma = std::strchr(text, ',');
-  if (comma == nullptr) return false;
-  return parseFloat(std::string(text, comma), re) && parseFloat(std::string(comma + 1), im);
 }
 
 bool parseKernel(const char* text, KernelChoice& kernel) {
@@ -148,24 +122,24 @@ const char* const snapshotSets[] = {"--model", "--it", "--zoom", "--c", "--seed"
 bool applyOption(const std::string& name, const char* value, RenderOptions& o, std::string& error) {
   bool ok = true;
   if (name == "--model") {
-    ok = parseUnsigned(value, 7, o.model);
+    ok = parseDecimal(value, 0, 7, o.model);
   } else if (name == "--it") {
-    ok = parseUnsigned(value, 255, o.it);
+    ok = parseDecimal(value, 0, 255, o.it);
   } else if (name == "--zoom") {
-    ok = parseUnsigned(value, 255, o.zoom);
+    ok = parseDecimal(value, 0, 255, o.zoom);
   } else if (name == "--size") {
     ok = parseSize(value, o.width, o.height);
   } else if (name == "--c") {
-    ok = parseC(value, o.cRe, o.cIm);
+    ok = parseComplex(value, o.cRe, o.cIm);
     o.fixedC = true;
   } else if (name == "--seed") {
-    ok = parseUnsigned(value, 0xFFFFFFFFu, o.seed);
+    ok = parseDecimal(value, 0, 0xFFFFFFFFu, o.seed);
   } else if (name == "--frames") {
-    ok = parseUnsigned(value, MaxRenderFrames, o.frames) && o.frames >= 1;
+    ok = parseDecimal(value, 0, MaxRenderFrames, o.frames) && o.frames >= 1;
   } else if (name == "--fps") {
-    ok = parseUnsigned(value, MaxRenderFps, o.fps) && o.fps >= 1;
+    ok = parseDecimal(value, 0, MaxRenderFps, o.fps) && o.fps >= 1;
   } else if (name == "--threads") {
-    ok = parseUnsigned(value, MaxRenderThreads, o.threads) && o.threads >= 1;
+    ok = parseDecimal(value, 0, MaxRenderThreads, o.threads) && o.threads >= 1;
   } else if (name == "--kernel") {
     ok = parseKernel(value, o.kernel);
   } else if (name == "--view") {
