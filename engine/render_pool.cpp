@@ -218,6 +218,12 @@ void renderFramePooled(RenderPool& p, const EngineState& state, uint8_t* pixels,
   renderRowsPooled(p, state, pixels, pitch, cRe, cIm, 0, state.height);
 }
 
+void renderFrameOn(RenderPool& p, const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe, float cIm,
+                   uint32_t, const RowSink* sink) {
+  renderRowsPooled(p, state, pixels, pitch, cRe, cIm, 0, state.height);
+  if (sink != nullptr && frameRenderable(state)) sink->rowsDone(sink->context, pixels, pitch, 0, state.height, 0, state.width);
+}
+
 uint32_t frameBandRows(uint32_t height, uint32_t firstRow, uint32_t wanted) {
   if (firstRow >= height) return 0;
   const uint64_t rows = static_cast<uint64_t>(wanted) + 1;

@@ -20,6 +20,22 @@ uint32_t renderPoolThreads(const RenderPool& pool);
 void renderFramePooled(RenderPool& pool, const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe,
                        float cIm);
 
+// Where a frame's finished rows go on: called for disjoint pieces of the
+// frame, columns firstColumn .. firstColumn + columns - 1 of rows firstRow ..
+// firstRow + rows - 1, each once its bytes are final, on the thread that
+// finished them. `pixels` and `pitch` are the frame's, row 0 at yMin.
+struct RowSink {
+  void (*rowsDone)(void* context, const uint8_t* pixels, uint32_t pitch, uint32_t firstRow, uint32_t rows,
+                   uint32_t firstColumn, uint32_t columns);
+  void* context;
+};
+
+// renderFramePooled on at most `threads` of the pool's threads (0 or more
+// than it has: all of them), each finished piece handed to `sink` (null:
+// none). The same bytes whatever the number of threads.
+void renderFrameOn(RenderPool& pool, const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe,
+                   float cIm, uint32_t threads, const RowSink* sink);
+
 // Rows firstRow .. firstRow + rows - 1 of that frame, held at `pixels` (row
 // firstRow first), each byte as renderFrame gives it. A derived row needs both
 // its neighbours in the window: let the window start at an even row and end
