@@ -2,12 +2,20 @@
 # `make run` builds the saver and runs it full screen under Wine.
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap native native-asan fuzz windows test test-native test-asan test-fuzz test-windows run run-linux package release clean
+.PHONY: all bootstrap bootstrap-run bootstrap-run-linux saver native native-asan fuzz windows test test-native test-asan test-fuzz test-windows run run-linux package release clean
 
 all: native windows
 
+# What each target needs installed: `make run` the Windows cross tools and
+# Wine, `make run-linux` the native libraries, everything else all of it.
 bootstrap:
-	@tools/bootstrap.sh
+	@tools/bootstrap.sh test
+
+bootstrap-run:
+	@tools/bootstrap.sh run
+
+bootstrap-run-linux:
+	@tools/bootstrap.sh run-linux
 
 native: bootstrap
 	cmake --preset native >/dev/null
@@ -42,11 +50,19 @@ test-windows: windows
 
 test: test-native test-asan test-fuzz test-windows
 
-run: windows
+# The shipped saver alone: the Windows build's vorlith.scr (and the native
+# tool that renders its pictures), none of the tests.
+saver: bootstrap-run
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target vorlith_scr_build
+
+run: saver
 	@tools/run-saver.sh
 
 # The X11 saver in its own window, or on a private virtual screen with a screenshot.
-run-linux: native
+run-linux: bootstrap-run-linux
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j $(JOBS) --target vorlith
 	@tools/run-linux.sh
 
 # The Debian package of the native build: the XScreenSaver hack, its settings page, vorlith-render.

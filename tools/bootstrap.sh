@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian 12. Idempotent: when every
-# package is present it does nothing. Runs apt as root, or through sudo.
+# Installs what a make target needs on Debian 12: `bootstrap.sh run` what
+# `make run` needs (the Windows cross compilers, Wine and a private X display),
+# `bootstrap.sh run-linux` what `make run-linux` needs (the native libraries
+# and a private X display), `bootstrap.sh` or `bootstrap.sh test` everything
+# the build and the tests need. Idempotent: when every package is present it
+# does nothing. Runs apt as root, or through sudo.
 set -euo pipefail
+target=${1:-test}
 
-packages=(
+# What configuring this tree natively needs (every build renders its
+# pictures with a native build of the tree).
+native=(
   cmake make g++ pkg-config googletest libbenchmark-dev libpng-dev
   libgif-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
-  clang libclang-rt-14-dev
-  g++-mingw-w64-i686 wine wine32:i386
-  xvfb xauth x11-apps imagemagick xdotool
-  libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
-  xserver-xephyr
-  libx11-dev libxext-dev libxml2-utils x11-utils procps dpkg-dev xscreensaver xscreensaver-data
-  g++-mingw-w64-x86-64 wine64 nsis
-  libgl1:amd64 libgl1-mesa-dri:amd64 libglx-mesa0:amd64
-  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wtype lintian
+  libx11-dev libxext-dev libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
 )
+display=(xvfb xauth x11-apps imagemagick xdotool x11-utils procps)
+windows=(
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
+  libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+  libgl1:amd64 libgl1-mesa-dri:amd64 libglx-mesa0:amd64
+)
+tests=(
+  clang libclang-rt-14-dev xserver-xephyr libxml2-utils dpkg-dev
+  xscreensaver xscreensaver-data nsis sway grim wtype lintian
+)
+
+case "$target" in
+  run) packages=("${native[@]}" "${display[@]}" "${windows[@]}") ;;
+  run-linux) packages=("${native[@]}" "${display[@]}") ;;
+  test) packages=("${native[@]}" "${display[@]}" "${windows[@]}" "${tests[@]}") ;;
+  *) echo "bootstrap: unknown target $target (run, run-linux or test)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,7 +43,7 @@ done
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 echo "bootstrap: installing ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${as_root[@]}" dpkg --add-architecture i386
 fi
 "${as_root[@]}" apt-get update -qq
