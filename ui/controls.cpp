@@ -37,11 +37,13 @@ bool numberKey(NumberControl& n, UiKey key, std::string_view text) {
     case UiKey::PageUp: commitEntry(n); setNumber(n, int64_t{n.value} + page); return true;
     case UiKey::Home: setNumber(n, n.low); return true;
     case UiKey::End: setNumber(n, n.high); return true;
-    case UiKey::Backspace:
-      if (n.entry.empty()) n.entry = std::to_string(n.value);
-      n.entry.pop_back();
-      if (n.entry.empty()) n.entry = "0";
+    case UiKey::Backspace: {
+      // The shown number loses its last digit; nothing left reads as 0.
+      std::string digits = n.entry.empty() ? std::to_string(n.value) : n.entry;
+      digits.pop_back();
+      n.entry = digits.empty() ? std::string("0") : digits;
       return true;
+    }
     case UiKey::Escape:
       if (n.entry.empty()) return false;
       n.entry.clear();

@@ -75,7 +75,8 @@ TEST(WindowSettings, EverySliderGivesItsSettingWithinItsRange) {
       EXPECT_EQ(info.get(f.recorder.saved[0]), c.expected);
       // The other settings are handed over as they came.
       for (const SettingRow other : sliderRows) {
-        if (other != row) EXPECT_EQ(numericSettings[other].get(f.recorder.saved[0]), numericSettings[other].defaultValue);
+        if (other == row) continue;
+        EXPECT_EQ(numericSettings[other].get(f.recorder.saved[0]), numericSettings[other].defaultValue);
       }
     }
   }
