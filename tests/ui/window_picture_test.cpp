@@ -10,7 +10,9 @@ namespace {
 void writePicture(WindowFixture& f, const char* name) {
   uiInvalidate(f.window);
   ASSERT_TRUE(uiDraw(f.window, f.canvas));
-  ASSERT_TRUE(writeCanvasPng(f.canvas, name)) << name;
+  // Into this test's build folder, wherever the program is started from.
+  const std::string path = std::string(VORLITH_UI_PICTURE_DIR) + "/" + name;
+  ASSERT_TRUE(writeCanvasPng(f.canvas, path)) << path;
 }
 
 TEST(WindowPictures, TypicalSizes) {
