@@ -8,7 +8,8 @@ root=${1:?usage: check_includes.sh SOURCE_DIR}
 cd "$root"
 
 # Allowed first path parts of a quoted include, per folder. Hosts (host/ with
-# its resources/, x11/, wayland/) are reached only by themselves and tests/.
+# its resources/, x11/, wayland/) are reached only by themselves and tests/;
+# ui/, the settings window and overlays, only by the Linux hosts and tests/.
 allowed_for() {
   case "$1" in
     engine) echo "engine" ;;
@@ -18,8 +19,9 @@ allowed_for() {
     host) echo "host resources core engine gradient" ;;
     resources) echo "resources" ;;
     linux) echo "linux core engine gradient media" ;;
-    x11) echo "x11 linux core engine gradient media" ;;
-    wayland) echo "wayland linux core engine gradient media" ;;
+    ui) echo "ui core engine gradient" ;;
+    x11) echo "x11 linux ui core engine gradient media" ;;
+    wayland) echo "wayland linux ui core engine gradient media" ;;
     tools) echo "tools core engine gradient media tests" ;;
     tests) echo "*" ;;
     *) echo "" ;;
@@ -46,7 +48,7 @@ while IFS= read -r -d '' file; do
   if [[ "$folder" != host && "$folder" != resources && "$folder" != tests ]] && grep -nqiE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<windows\.h>' "$file"; then
     echo "$file: includes <windows.h> outside the Windows host"; broken=1
   fi
-done < <(find engine gradient core media linux host resources x11 wayland tools tests -type f \
+done < <(find engine gradient core media linux ui host resources x11 wayland tools tests -type f \
            \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.rc' \) -print0 2>/dev/null)
 
 if [[ $broken -ne 0 ]]; then
