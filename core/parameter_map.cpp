@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/animation.h"
+#include "core/engine_params.h"
+#include "core/frame_palette.h"
 #include "core/parameter_map_path.h"
 #include "engine/renderer.h"
 
@@ -103,4 +106,18 @@ void parameterMapPicture(const ParameterMap& map, const uint32_t palette[Palette
     plotLine(rgb, w, h, previous, next, pathColor);
     previous = next;
   }
+}
+
+void renderParameterMapPicture(const SaverSettings& settings, uint32_t width, uint32_t height, uint32_t seedMs,
+                               bool withPath, uint32_t pathColor, uint32_t* rgb, KernelPath kernels,
+                               RenderPool* pool) {
+  const EngineParams params = engineParamsFrom(settings, ViewShape::Fit, kernels);
+  const ParameterPath path = startAnimation(setupView(params, 1, 1), seedMs);
+  ParameterMap map =
+      makeParameterMap(params, width, height, parameterMapSquare(parameterMapHalfExtent(settings.model, path)));
+  drawParameterMap(map, pool);
+  uint32_t palette[PaletteSize];
+  framePalette(palette, settings);
+  const PathTrace trace = withPath ? tracePath(path, settings.s_re, settings.s_im) : PathTrace{};
+  parameterMapPicture(map, palette, withPath ? &trace : nullptr, pathColor, rgb);
 }

@@ -6,13 +6,15 @@
 // picture of its own (an index frame, or colors with the animation's path
 // drawn over it). Platform-free.
 //
-// A host or tool that wants the map as a picture calls makeParameterMap,
-// drawParameterMap, then parameterMapPicture (with a PathTrace from
-// core/parameter_map_path.h to draw the path, or null).
+// A tool that wants the map as a picture (vorlith-render) calls
+// renderParameterMapPicture; the steps it takes are below for a host that keeps
+// the map (makeParameterMap, drawParameterMap, parameterMapPicture with a
+// PathTrace from core/parameter_map_path.h to draw the path, or null).
 #include <cstdint>
 #include <vector>
 
 #include "core/palette_table.h"
+#include "core/saver_settings.h"
 #include "engine/render_pool.h"
 #include "engine/view.h"
 
@@ -61,3 +63,13 @@ MapPoint mapPointOf(const EngineState& map, JuliaParameter c);
 // `path` is given its points joined by lines of `pathColor`.
 void parameterMapPicture(const ParameterMap& map, const uint32_t palette[PaletteSize], const PathTrace* path,
                          uint32_t pathColor, uint32_t* rgb);
+
+// The map of the settings' model and limit as the explorer shows it full size
+// on a width x height screen: over the region that holds the settings' path
+// (its phases seeded from seedMs, as the animation's are), in the colors of
+// the settings' palette, the path drawn in pathColor where withPath is set.
+// `rgb`: width * height pixels, row by row from the top (yMin). The map is
+// counted on the pool where one is given.
+void renderParameterMapPicture(const SaverSettings& settings, uint32_t width, uint32_t height, uint32_t seedMs,
+                               bool withPath, uint32_t pathColor, uint32_t* rgb,
+                               KernelPath kernels = KernelPath::Auto, RenderPool* pool = nullptr);

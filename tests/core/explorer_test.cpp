@@ -476,6 +476,31 @@ TEST(ParameterMap, PictureIsTheIndicesThroughThePaletteWithThePathOver) {
   EXPECT_EQ(pooled.indices, map.indices);
 }
 
+TEST(ParameterMap, ThePictureOfTheSettingsIsTheExplorersFullMap) {
+  constexpr uint32_t W = 160, H = 100;
+  SaverSettings settings;
+  settings.model = 2;
+  settings.it = 70;
+  settings.a_re = 45;
+  Session s(W, H, settings);
+  s.key(RunKey::C);
+  s.key(RunKey::C);
+  s.frame();
+  const ExplorerOverlay o = explorerOverlay(s.ex, s.run);
+  ASSERT_NE(o.map, nullptr);
+  std::vector<uint32_t> picture(W * H), withPath(W * H);
+  renderParameterMapPicture(settings, W, H, s.run.path.startMs, false, 0, picture.data());
+  renderParameterMapPicture(settings, W, H, s.run.path.startMs, true, 0x00FF00FF, withPath.data());
+  uint32_t onPath = 0;
+  for (uint32_t y = 0; y < H; ++y) {
+    for (uint32_t x = 0; x < W; ++x) {
+      ASSERT_EQ(picture[y * W + x], o.palette[o.map->indices[y * o.map->pitch + x]]) << x << "," << y;
+      onPath += withPath[y * W + x] == 0x00FF00FF;
+    }
+  }
+  EXPECT_GT(onPath, W);
+}
+
 // ---- The path ----
 
 struct PathCase {
