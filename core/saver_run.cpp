@@ -160,3 +160,19 @@ void stopRun(SaverRun& run) {
   destroyRenderPool(run.pool);
   run.pool = nullptr;
 }
+
+void changeRunSettings(SaverRun& run, const SaverSettings& settings) {
+  run.settings = settings;
+  run.params = engineParamsFrom(run.settings, run.options.shape, run.options.kernels);
+  framePalette(run.palette, run.settings);
+  const ParameterPath moved = setupView(run.params, 1, 1).path;
+  run.path.speedRe = moved.speedRe;
+  run.path.speedIm = moved.speedIm;
+  run.path.ampRe = moved.ampRe;
+  run.path.ampIm = moved.ampIm;
+}
+
+void refreshScreen(SaverRun& run, RunScreen& screen) {
+  screen.engine = setupView(run.params, screen.engine.width, screen.engine.height);
+  screen.shown = false;
+}

@@ -163,3 +163,15 @@ void pauseRun(SaverRun& run, bool paused, uint32_t nowMs);
 
 // The pool released.
 void stopRun(SaverRun& run);
+
+// For a run whose settings change while it runs (the explorer's keys): the
+// run's copy, parameters and palette replaced by those of `settings`; the path
+// keeps its phases and start (its speeds and amplitudes follow the settings),
+// the pause and a fixed c stay. Every screen is then set up again with
+// refreshScreen before it is drawn.
+void changeRunSettings(SaverRun& run, const SaverSettings& settings);
+
+// The screen's engine state made again from the run's parameters at its size,
+// its view the zoom's; its frame and buffer kept, but not counted as shown
+// until it is drawn again.
+void refreshScreen(SaverRun& run, RunScreen& screen);
