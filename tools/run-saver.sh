@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs vorlith.scr full screen under Wine (the `make run` target; the build is
 # already done): the shipped program, the Windows XP build that the Windows
-# build writes to host/vorlith.scr. With a display: inside a 1024x768 Wine
+# build writes to windows/vorlith.scr. With a display: inside a 1024x768 Wine
 # virtual desktop window until a key or a mouse button ends it. Without one: on
 # a private virtual screen for a few seconds, saving a screenshot, then ended
 # with a key press as a user would.
@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VORLITH_BUILD_DIR:-build/windows}
 [[ $build == /* ]] || build=$PWD/$build
-saver=$build/host/vorlith.scr
+saver=$build/windows/vorlith.scr
 seconds=${VORLITH_RUN_SECONDS:-4}
 
 if [[ ! -f $saver ]]; then

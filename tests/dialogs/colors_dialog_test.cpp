@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "host/dialogs/color_box.h"
-#include "host/dialogs/colors_dialog.h"
+#include "windows/dialogs/color_box.h"
+#include "windows/dialogs/colors_dialog.h"
 #include "gradient/gradient.h"
-#include "host/render_context.h"
+#include "windows/render_context.h"
 #include "resources/resource_ids.h"
 
 RenderContext renderContext{};

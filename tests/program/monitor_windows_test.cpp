@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop_mode.h"
-#include "host/desktop_monitors.h"
-#include "host/desktop_render.h"
-#include "host/full_screen.h"
-#include "host/monitor_covers.h"
-#include "host/render_context.h"
+#include "windows/desktop_mode.h"
+#include "windows/desktop_monitors.h"
+#include "windows/desktop_render.h"
+#include "windows/full_screen.h"
+#include "windows/monitor_covers.h"
+#include "windows/render_context.h"
 
 namespace {
 

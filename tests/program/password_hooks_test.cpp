@@ -1,11 +1,11 @@
-#include "host/password_hooks.h"
+#include "windows/password_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/render_context.h"
+#include "windows/render_context.h"
 #include "tests/program/fake_library.h"
 
 namespace {

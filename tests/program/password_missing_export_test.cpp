@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/password_hooks.h"
+#include "windows/password_hooks.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include "engine/renderer.h"
 #include "engine/view.h"
-#include "host/full_screen.h"
-#include "host/full_screen_display.h"
+#include "windows/full_screen.h"
+#include "windows/full_screen_display.h"
 #include "core/engine_params.h"
 #include "core/palette_table.h"
-#include "host/preview.h"
-#include "host/render_context.h"
+#include "windows/preview.h"
+#include "windows/render_context.h"
 #include "core/saver_settings.h"
 #include "tests/program/fake_library.h"
 

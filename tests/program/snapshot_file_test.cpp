@@ -1,5 +1,5 @@
-#include "host/mode_engine.h"
-#include "host/snapshot.h"
+#include "windows/mode_engine.h"
+#include "windows/snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/view.h"
-#include "host/render_context.h"
+#include "windows/render_context.h"
 #include "core/engine_params.h"
 #include "core/saver_settings.h"
 #include "core/snapshot_record.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/model_info.h"
-#include "host/render_context.h"
+#include "windows/render_context.h"
 #include "core/saver_settings.h"
-#include "host/snapshot.h"
-#include "host/snapshot_picture.h"
+#include "windows/snapshot.h"
+#include "windows/snapshot_picture.h"
 #include "core/snapshot_record.h"
 #include "tests/program/snapshot_fixture.h"
 

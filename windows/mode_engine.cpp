@@ -1,0 +1,3 @@
+#include "windows/mode_engine.h"
+
+EngineState modeEngine{};
