@@ -22,16 +22,16 @@ void startFramePacer(FramePacer& pacer) {
     pacer.compositionEnabled = lookUp<DwmIsCompositionEnabledFunction>(pacer.dwmLibrary, "DwmIsCompositionEnabled");
     pacer.flush = lookUp<DwmFlushFunction>(pacer.dwmLibrary, "DwmFlush");
   }
-  startFrameClock(pacer.clock);
+  raiseTimerResolution(pacer.timer);
 }
 
-void waitForNextPresent(FramePacer& pacer) {
+void waitForNextPresent(FramePacer& pacer, uint64_t scheduleWaitUs) {
   if (composing(pacer) && pacer.flush() >= 0) return;
-  waitForNextFrame(pacer.clock);
+  sleepMicroseconds(scheduleWaitUs);
 }
 
 void stopFramePacer(FramePacer& pacer) {
-  stopFrameClock(pacer.clock);
+  restoreTimerResolution(pacer.timer);
   if (pacer.dwmLibrary) FreeLibrary(pacer.dwmLibrary);
   pacer = FramePacer{};
 }

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "core/frame_palette.h"
-#include "core/saver_settings.h"
-#include "windows/render_context.h"
 
 // DirectDraw reads dwSize to know the layout: lpSurface, a pointer, makes it
 // 108 bytes on 32-bit Windows and 120 (padded) on x64.
@@ -17,46 +15,44 @@ constexpr DWORD ExclusiveFullScreen = DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDS
 
 bool failed(HRESULT result) { return result < 0; }
 
-bool createDirectDraw() {
+bool createDirectDraw(FullScreenDisplay& display) {
   IDirectDraw* directDraw = nullptr;
   if (failed(DirectDrawCreate(nullptr, &directDraw, nullptr))) return false;
-  renderContext.directDraw = directDraw;
+  display.directDraw = directDraw;
   return directDraw != nullptr;
 }
 
-bool createFlippingPrimary() {
+bool createFlippingPrimary(FullScreenDisplay& display, bool tripleBuffer) {
   DDSURFACEDESC description;
   std::memset(&description, 0, sizeof description);
   description.dwSize = sizeof description;
   description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  description.dwBackBufferCount = settings.trip ? 2 : 1;
+  description.dwBackBufferCount = tripleBuffer ? 2 : 1;
   description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
   IDirectDrawSurface* primary = nullptr;
-  if (failed(renderContext.directDraw->CreateSurface(&description, &primary, nullptr))) return false;
-  renderContext.primarySurface = primary;
+  if (failed(display.directDraw->CreateSurface(&description, &primary, nullptr))) return false;
+  display.primarySurface = primary;
   return primary != nullptr;
 }
 
-bool createPalette() {
-  uint32_t table[PaletteSize];
-  framePalette(table, settings);
+bool createPalette(FullScreenDisplay& display, const uint32_t table[PaletteSize]) {
   PALETTEENTRY entries[256];
   fillPaletteEntries(entries, table);
   IDirectDrawPalette* palette = nullptr;
   // Without ALLOW256 DirectDraw keeps entries 0 and 255 for black and white,
   // and the start color and (with it = 255) the end color would not show.
-  if (failed(renderContext.directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr)))
+  if (failed(display.directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr)))
     return false;
-  renderContext.paletteObject = palette;
+  display.paletteObject = palette;
   return palette != nullptr;
 }
 
-bool attachBackBuffer() {
+bool attachBackBuffer(FullScreenDisplay& display) {
   DDSCAPS caps;
   caps.dwCaps = DDSCAPS_BACKBUFFER;
   IDirectDrawSurface* back = nullptr;
-  if (failed(renderContext.primarySurface->GetAttachedSurface(&caps, &back))) return false;
-  renderContext.backBuffer = back;
+  if (failed(display.primarySurface->GetAttachedSurface(&caps, &back))) return false;
+  display.backBuffer = back;
   return back != nullptr;
 }
 
@@ -79,22 +75,22 @@ void fillPaletteEntries(PALETTEENTRY entries[256], const uint32_t table[PaletteS
   }
 }
 
-bool setUpDisplay(uint32_t width, uint32_t height) {
-  if (!createDirectDraw()) return false;
-  if (failed(renderContext.directDraw->SetCooperativeLevel(renderContext.mainWindow, ExclusiveFullScreen)))
-    return false;
-  if (failed(renderContext.directDraw->SetDisplayMode(width, height, 8))) return false;
-  if (!createFlippingPrimary()) return false;
-  if (!createPalette()) return false;
-  if (failed(renderContext.primarySurface->SetPalette(renderContext.paletteObject))) return false;
-  return attachBackBuffer();
+bool setUpDisplay(FullScreenDisplay& display, HWND window, uint32_t width, uint32_t height, bool tripleBuffer,
+                  const uint32_t palette[PaletteSize]) {
+  if (!createDirectDraw(display)) return false;
+  if (failed(display.directDraw->SetCooperativeLevel(window, ExclusiveFullScreen))) return false;
+  if (failed(display.directDraw->SetDisplayMode(width, height, 8))) return false;
+  if (!createFlippingPrimary(display, tripleBuffer)) return false;
+  if (!createPalette(display, palette)) return false;
+  if (failed(display.primarySurface->SetPalette(display.paletteObject))) return false;
+  return attachBackBuffer(display);
 }
 
-void releaseDisplay() {
-  if (!renderContext.directDraw) return;
-  renderContext.directDraw->RestoreDisplayMode();
-  releaseObject(renderContext.backBuffer);
-  releaseObject(renderContext.primarySurface);
-  releaseObject(renderContext.paletteObject);
-  releaseObject(renderContext.directDraw);
+void releaseDisplay(FullScreenDisplay& display) {
+  if (!display.directDraw) return;
+  display.directDraw->RestoreDisplayMode();
+  releaseObject(display.backBuffer);
+  releaseObject(display.primarySurface);
+  releaseObject(display.paletteObject);
+  releaseObject(display.directDraw);
 }

@@ -2,17 +2,10 @@
 
 #include <cstdint>
 
-#include "windows/render_context.h"
-
 namespace {
 
-using VerifyScreenSavePwdFunction = BOOL(WINAPI*)(HWND owner);
 using PwdChangePasswordFunction = DWORD(WINAPI*)(LPCSTR provider, HWND parent, DWORD reserved1,
                                                  DWORD reserved2);
-
-// Set only while verifierLibrary is loaded.
-HMODULE verifierLibrary = nullptr;
-VerifyScreenSavePwdFunction verifier = nullptr;
 
 template <typename Function>
 Function lookUp(HMODULE library, const char* name) {
@@ -33,31 +26,31 @@ bool passwordWanted() {
   return status == ERROR_SUCCESS && value != 0;
 }
 
-void loadVerifier() {
-  verifierLibrary = LoadLibraryA("PASSWORD.CPL");
-  if (!verifierLibrary) return;
-  verifier = lookUp<VerifyScreenSavePwdFunction>(verifierLibrary, "VerifyScreenSavePwd");
-  if (!verifier) releasePasswordProvider();
+void loadVerifier(PasswordVerifier& verifier) {
+  verifier.library = LoadLibraryA("PASSWORD.CPL");
+  if (!verifier.library) return;
+  verifier.verify = lookUp<VerifyScreenSavePwdFunction>(verifier.library, "VerifyScreenSavePwd");
+  if (!verifier.verify) releasePasswordProvider(verifier);
 }
 
 }  // namespace
 
-void loadPasswordProvider() {
-  if (verifierLibrary) releasePasswordProvider();
-  if (passwordWanted()) loadVerifier();
+void loadPasswordProvider(PasswordVerifier& verifier) {
+  if (verifier.library) releasePasswordProvider(verifier);
+  if (passwordWanted()) loadVerifier(verifier);
 }
 
-bool verifyPassword() {
-  if (!verifier) return true;
-  return verifier(renderContext.mainWindow) != 0;
+bool verifyPassword(const PasswordVerifier& verifier, HWND owner) {
+  if (!verifier.verify) return true;
+  return verifier.verify(owner) != 0;
 }
 
-void releasePasswordProvider() {
-  if (verifierLibrary) {
-    FreeLibrary(verifierLibrary);
-    verifierLibrary = nullptr;
+void releasePasswordProvider(PasswordVerifier& verifier) {
+  if (verifier.library) {
+    FreeLibrary(verifier.library);
+    verifier.library = nullptr;
   }
-  verifier = nullptr;
+  verifier.verify = nullptr;
 }
 
 void changePassword(HWND parent) {

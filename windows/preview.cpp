@@ -1,36 +1,31 @@
 #include "windows/preview.h"
 
-#include "core/engine_params.h"
-#include "engine/view.h"
-#include "windows/mode_engine.h"
-#include "windows/preview_render.h"
-#include "windows/render_context.h"
-#include "windows/render_thread.h"
+#include "windows/mode_run.h"
 
 namespace {
 
 constexpr char WindowClassName[] = "PreviewVorlWndClass";
 
-void registerWindowClass() {
+void registerWindowClass(HINSTANCE instance) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = previewWindowProcedure;
-  windowClass.hInstance = renderContext.moduleInstance;
+  windowClass.hInstance = instance;
   windowClass.lpszClassName = WindowClassName;
   RegisterClassA(&windowClass);
 }
 
-HWND createPreviewWindow(HWND parent) {
+HWND createPreviewWindow(HWND parent, HINSTANCE instance) {
   return CreateWindowExA(0, WindowClassName, "Vorlith preview", WS_CHILD | WS_VISIBLE | WS_MAXIMIZE, 0, 0,
-                         CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, renderContext.moduleInstance,
-                         nullptr);
+                         CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, instance, nullptr);
 }
 
-void setUpViewForWindow(HWND window) {
+// The frame's size: the window's, read once.
+void sizeFramesToWindow(PreviewFrames& frames, HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
   const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
-  modeEngine = setupView(engineParamsFrom(settings, ViewShape::Fit), width > 0 ? static_cast<uint32_t>(width) : 0,
-                         height > 0 ? static_cast<uint32_t>(height) : 0);
+  frames.width = width > 0 ? static_cast<uint32_t>(width) : 0;
+  frames.height = height > 0 ? static_cast<uint32_t>(height) : 0;
 }
 
 LRESULT endRun(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -60,17 +55,22 @@ LRESULT CALLBACK previewWindowProcedure(HWND window, UINT message, WPARAM wParam
   }
 }
 
-int PreviewMode(HWND parent) {
-  registerWindowClass();
-  renderContext.mainWindow = createPreviewWindow(parent);
-  if (!renderContext.mainWindow) return 0;
-  setUpViewForWindow(renderContext.mainWindow);
-  startRenderThread(previewRenderThread);
-  if (renderContext.renderThread) SetThreadPriority(renderContext.renderThread, THREAD_PRIORITY_BELOW_NORMAL);
+int PreviewMode(PreviewSession& session, HWND parent) {
+  registerWindowClass(session.instance);
+  session.window = createPreviewWindow(parent, session.instance);
+  if (!session.window) return 0;
+  session.frames = PreviewFrames{RenderJob{&session.run, &session.thread, nullptr}, session.window, 0, 0};
+  sizeFramesToWindow(session.frames, session.window);
+  // Without a run nothing can draw; the window stays until it is closed.
+  if (startModeRun(session.run, *session.settings, previewRunOptions())) {
+    startRenderThread(session.thread, previewRenderThread, &session.frames);
+    if (session.thread.handle) SetThreadPriority(session.thread.handle, THREAD_PRIORITY_BELOW_NORMAL);
+  }
   waitForQuit();
-  stopRenderThread();
+  stopRenderThread(session.thread);
+  stopRun(session.run);
   // The parent may have destroyed the window already.
-  if (IsWindow(renderContext.mainWindow)) DestroyWindow(renderContext.mainWindow);
-  renderContext.mainWindow = nullptr;
+  if (IsWindow(session.window)) DestroyWindow(session.window);
+  session.window = nullptr;
   return 0;
 }

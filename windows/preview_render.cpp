@@ -1,30 +1,19 @@
 #include "windows/preview_render.h"
 
-#include <mmsystem.h>
-
-#include "core/animation.h"
-#include "core/frame_palette.h"
-#include "core/saver_settings.h"
-#include "engine/renderer.h"
-#include "engine/view.h"
-#include "windows/frame_clock.h"
-#include "windows/mode_engine.h"
-#include "windows/render_context.h"
-#include "windows/render_thread.h"
+#include "core/saver_run.h"
+#include "windows/clocks.h"
 
 static_assert(sizeof(PreviewBitmapInfo) == 40 + 256 * 4);
 
 namespace {
 
 struct PreviewTarget {
-  HDC memory;      // holds the DIB section
-  uint8_t* pixels; // the DIB's bits: the frame buffer
+  HDC memory;  // holds the DIB section
   uint32_t width;
   uint32_t height;
 };
 
-void showFrame(const PreviewTarget& target) {
-  HWND window = renderContext.mainWindow;
+void showFrame(const PreviewTarget& target, HWND window) {
   HDC screen = GetDC(window);
   if (!screen) return;  // the window may already be gone
   BitBlt(screen, 0, 0, static_cast<int>(target.width), static_cast<int>(target.height), target.memory, 0, 0,
@@ -32,24 +21,25 @@ void showFrame(const PreviewTarget& target) {
   ReleaseDC(window, screen);
 }
 
-// At most 60 frames a second: the preview is a small picture beside the
-// settings window and must not keep a core busy. A stop request waits at most
-// the rest of one frame's sleep.
-void runFrames(const PreviewTarget& target, const ParameterPath& path) {
-  const uint32_t pitch = previewRowStride(target.width);
-  if (renderStopRequested()) return;
-  FrameClock clock;
-  startFrameClock(clock);
+// At most 60 frames a second, on the run's frame schedule: the preview is a
+// small picture beside the settings window and must not keep a core busy. A
+// stop request waits at most the rest of one frame's sleep.
+void runFrames(const PreviewFrames& f, const PreviewTarget& target, RunScreen& screen) {
+  SaverRun& run = *f.job.run;
+  const RenderThread& thread = *f.job.thread;
+  if (renderStopRequested(thread)) return;
+  TimerResolution timer;
+  raiseTimerResolution(timer);
   for (;;) {
-    const JuliaParameter c = animationAt(path, timeGetTime());
-    renderFrame(modeEngine, target.pixels, pitch, c.re, c.im);
-    if (renderStopRequested()) break;
-    showFrame(target);
-    if (renderStopRequested()) break;
-    waitForNextFrame(clock);
-    if (renderStopRequested()) break;
+    const JuliaParameter c = frameParameter(run, animationClockMs(), frameClockUs());
+    drawScreen(run, screen, c);
+    if (renderStopRequested(thread)) break;
+    showFrame(target, f.window);
+    if (renderStopRequested(thread)) break;
+    sleepMicroseconds(frameDone(run, frameClockUs()));
+    if (renderStopRequested(thread)) break;
   }
-  stopFrameClock(clock);
+  restoreTimerResolution(timer);
 }
 
 }  // namespace
@@ -75,15 +65,15 @@ void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t hei
   }
 }
 
-DWORD WINAPI previewRenderThread(void*) {
+DWORD WINAPI previewRenderThread(void* parameter) {
   useProcessFloatingPoint();
-  const uint32_t width = modeEngine.width, height = modeEngine.height;
+  const PreviewFrames& frames = *static_cast<const PreviewFrames*>(parameter);
+  const uint32_t width = frames.width, height = frames.height;
   if (width == 0 || height == 0) return 0;  // a window without pixels gets no DIB
+  SaverRun& run = *frames.job.run;
 
-  uint32_t palette[PaletteSize];
-  framePalette(palette, settings);
   PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, width, height, palette);
+  fillPreviewBitmapInfo(info, width, height, run.palette);
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
                                  nullptr, 0);
@@ -91,9 +81,13 @@ DWORD WINAPI previewRenderThread(void*) {
   HDC memory = CreateCompatibleDC(nullptr);
   SelectObject(memory, dib);
 
-  const ParameterPath path = startAnimation(modeEngine, timeGetTime());
-
-  if (bits) runFrames(PreviewTarget{memory, static_cast<uint8_t*>(bits), width, height}, path);
+  if (bits) {
+    // The DIB's bits are the frame, bottom-up: row 0 (yMin) at the bottom.
+    RunScreen screen;
+    reshapeScreen(run, screen, width, height,
+                  ScreenBuffer{static_cast<uint8_t*>(bits), previewRowStride(width), true});
+    runFrames(frames, PreviewTarget{memory, width, height}, screen);
+  }
   DeleteDC(memory);
   DeleteObject(dib);
   return 0;

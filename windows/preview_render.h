@@ -1,11 +1,12 @@
 #pragma once
-// The preview render thread: renders straight into an 8-bit DIB section and
+// The preview render thread: draws straight into an 8-bit DIB section and
 // copies it onto the preview window.
 #include <windows.h>
 
 #include <cstdint>
 
 #include "core/palette_table.h"
+#include "windows/render_thread.h"
 
 // The DIB section's header and its 256-entry color table.
 struct PreviewBitmapInfo {
@@ -20,5 +21,12 @@ void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t hei
 // Bytes per DIB row: the width rounded up to a multiple of 4.
 uint32_t previewRowStride(uint32_t width);
 
-// Thread body; draws into renderContext.mainWindow at the engine's frame size.
-DWORD WINAPI previewRenderThread(void* unused);
+// The thread's parameter: the preview window and its size.
+struct PreviewFrames {
+  RenderJob job;
+  HWND window = nullptr;
+  uint32_t width = 0, height = 0;
+};
+
+// Thread body; `frames` is a PreviewFrames.
+DWORD WINAPI previewRenderThread(void* frames);

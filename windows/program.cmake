@@ -2,9 +2,8 @@
 # All host code but the process entry, so that test programs can run the modes
 # (a preview inside their own parent window, for instance) in their own process.
 add_library(vorlith_host STATIC
-  render_context.cpp
-  mode_engine.cpp
   saver_main.cpp
+  mode_run.cpp
   render_thread.cpp
   full_screen.cpp
   full_screen_display.cpp
@@ -22,7 +21,7 @@ add_library(vorlith_host STATIC
   snapshot_picture.cpp
   snapshot_png.cpp
   snapshot_bmp.cpp
-  frame_clock.cpp
+  clocks.cpp
   password_hooks.cpp
   dll_search.cpp)
 target_include_directories(vorlith_host PUBLIC ${PROJECT_SOURCE_DIR})

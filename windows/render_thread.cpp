@@ -2,22 +2,20 @@
 
 #include <float.h>
 
-#include "windows/render_context.h"
-
-void startRenderThread(LPTHREAD_START_ROUTINE body) {
-  renderContext.stopRequested = 0;
-  renderContext.renderThread = CreateThread(nullptr, 0, body, nullptr, 0, nullptr);
+void startRenderThread(RenderThread& thread, LPTHREAD_START_ROUTINE body, void* parameter) {
+  thread.stopRequested = 0;
+  thread.handle = CreateThread(nullptr, 0, body, parameter, 0, nullptr);
 }
 
-void stopRenderThread() {
-  renderContext.stopRequested = 1;
-  if (renderContext.renderThread) {
-    WaitForSingleObject(renderContext.renderThread, INFINITE);
-    CloseHandle(renderContext.renderThread);
+void stopRenderThread(RenderThread& thread) {
+  thread.stopRequested = 1;
+  if (thread.handle) {
+    WaitForSingleObject(thread.handle, INFINITE);
+    CloseHandle(thread.handle);
   }
-  renderContext.renderThread = nullptr;
+  thread.handle = nullptr;
 }
 
-bool renderStopRequested() { return renderContext.stopRequested.load() != 0; }
+bool renderStopRequested(const RenderThread& thread) { return thread.stopRequested.load() != 0; }
 
 void useProcessFloatingPoint() { _controlfp(_PC_53, _MCW_PC); }

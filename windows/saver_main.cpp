@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
+#include "core/saver_settings.h"
+#include "core/settings_store.h"
 #include "windows/dialogs/configuration_dialog.h"
 #include "windows/full_screen.h"
 #include "windows/launch_request.h"
 #include "windows/password_hooks.h"
 #include "windows/preview.h"
-#include "windows/render_context.h"
-#include "core/saver_settings.h"
-#include "core/settings_store.h"
 
 namespace {
 
@@ -23,14 +22,25 @@ HWND existingWindow(uint32_t number) {
   return IsWindow(window) ? window : nullptr;
 }
 
-void runPreview(uint32_t number) {
-  HWND parent = existingWindow(number);
-  if (parent) PreviewMode(parent);
+void runFullScreen(HINSTANCE instance, const SaverSettings& settings) {
+  FullScreenSession session;
+  session.instance = instance;
+  session.settings = &settings;
+  FullScreenMode(session);
 }
 
-void runConfiguration(uint32_t number) {
+void runPreview(HINSTANCE instance, const SaverSettings& settings, uint32_t number) {
+  HWND parent = existingWindow(number);
+  if (!parent) return;
+  PreviewSession session;
+  session.instance = instance;
+  session.settings = &settings;
+  PreviewMode(session, parent);
+}
+
+void runConfiguration(HINSTANCE instance, SaverSettings& settings, uint32_t number) {
   InitCommonControls();
-  runConfigurationDialog(existingWindow(number));
+  runConfigurationDialog(instance, existingWindow(number), settings);
   // Whatever closed the dialog: a gradient or custom colors confirmed inside it stay.
   saveSettings(settings, platformSettingsStore());
 }
@@ -38,21 +48,22 @@ void runConfiguration(uint32_t number) {
 }  // namespace
 
 int saverMain(HINSTANCE instance, const char* tail) {
-  renderContext.moduleInstance = instance;
+  // The one settings record of the process, passed to the mode that runs.
+  SaverSettings settings;
   loadSettings(settings, platformSettingsStore());
   const LaunchRequest request = parseLaunchRequest(tail);
   switch (request.mode) {
     case LaunchMode::FullScreen:
-      FullScreenMode();
+      runFullScreen(instance, settings);
       break;
     case LaunchMode::Preview:
-      runPreview(request.window);
+      runPreview(instance, settings, request.window);
       break;
     case LaunchMode::ChangePassword:
       changePassword(existingWindow(request.window));
       break;
     case LaunchMode::Configure:
-      runConfiguration(request.window);
+      runConfiguration(instance, settings, request.window);
       break;
   }
   return 0;

@@ -1,48 +1,30 @@
 #include "windows/scaled_classic.h"
 
-#include <mmsystem.h>
-
-#include <cstdlib>
-
-#include "core/animation.h"
-#include "core/frame_palette.h"
 #include "core/frame_scaling.h"
-#include "core/saver_settings.h"
-#include "engine/renderer.h"
+#include "core/saver_run.h"
+#include "windows/clocks.h"
 #include "windows/desktop_monitors.h"
 #include "windows/desktop_pacer.h"
-#include "windows/mode_engine.h"
 #include "windows/preview_render.h"
-#include "windows/render_context.h"
-#include "windows/render_thread.h"
 #include "windows/snapshot.h"
-
-ScaledClassicArea scaledClassicArea{};
 
 namespace {
 
+// The scaled frame's DIB section: top-down 8-bit with the run's palette.
 struct ScaledTarget {
-  uint8_t* frame;  // the classic frame: width x height, pitch width
-  uint32_t width, height;
   ScaledPlacement placement;
   uint32_t stride;  // of the DIB's rows
   HBITMAP dib;
   HDC memory;       // holds the DIB section
-  uint8_t* pixels;  // the DIB's bits, top-down
-  uint32_t palette[PaletteSize];
+  uint8_t* pixels;  // the DIB's bits
 };
 
-bool makeTarget(ScaledTarget& t) {
-  t.width = modeEngine.width;
-  t.height = modeEngine.height;
-  const RECT& m = scaledClassicArea.monitor;
-  t.placement = placeScaledFrame(t.width, t.height, static_cast<uint32_t>(m.right - m.left),
+bool makeTarget(ScaledTarget& t, const ScaledClassicFrames& f, const uint32_t palette[PaletteSize]) {
+  const RECT& m = f.monitor;
+  t.placement = placeScaledFrame(f.width, f.height, static_cast<uint32_t>(m.right - m.left),
                                  static_cast<uint32_t>(m.bottom - m.top));
-  t.frame = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(t.width) * t.height));
-  if (!t.frame) return false;
-  framePalette(t.palette, settings);
   PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, t.placement.width, t.placement.height, t.palette);
+  fillPreviewBitmapInfo(info, t.placement.width, t.placement.height, palette);
   info.header.biHeight = -static_cast<LONG>(t.placement.height);  // row 0 (yMin) at the top
   t.stride = previewRowStride(t.placement.width);
   void* bits = nullptr;
@@ -58,7 +40,6 @@ bool makeTarget(ScaledTarget& t) {
 void releaseTarget(ScaledTarget& t) {
   if (t.memory) DeleteDC(t.memory);
   if (t.dib) DeleteObject(t.dib);
-  std::free(t.frame);
   t = ScaledTarget{};
 }
 
@@ -80,42 +61,39 @@ void show(const ScaledTarget& t, HWND window) {
   ReleaseDC(window, screen);
 }
 
-// The classic frame at its own size, as the classic run saves it.
-void serveSnapshotRequest(const ScaledTarget& t, const JuliaParameter& c) {
-  if (!renderContext.snapshotRequested.load()) return;
-  saveSnapshot(shownFrame(c, modeEngine.view, t.frame, t.width, t.height, t.width, t.palette));
-  renderContext.snapshotRequested = 0;
-}
-
-void runFrames(const ScaledTarget& t, const ParameterPath& path) {
-  HWND window = renderContext.mainWindow;
-  paintBlack(window);
+void runFrames(const ScaledClassicFrames& f, const ScaledTarget& t, RunScreen& screen) {
+  SaverRun& run = *f.job.run;
+  const RenderThread& thread = *f.job.thread;
+  paintBlack(f.window);
   FramePacer pacer;
   startFramePacer(pacer);
-  while (!renderStopRequested()) {
-    const JuliaParameter c = animationAt(path, timeGetTime());
-    renderFrame(modeEngine, t.frame, t.width, c.re, c.im);
-    if (renderStopRequested()) break;
+  while (!renderStopRequested(thread)) {
+    const JuliaParameter c = frameParameter(run, animationClockMs(), frameClockUs());
+    drawScreen(run, screen, c);
+    if (renderStopRequested(thread)) break;
     // GDI may still be reading the bits for the last copy.
     GdiFlush();
-    scaleFrameNearest(t.frame, t.width, t.width, t.height, t.placement.factor, t.pixels, t.stride);
-    show(t, window);
-    serveSnapshotRequest(t, c);
-    if (renderStopRequested()) break;
-    waitForNextPresent(pacer);
+    scaleFrameNearest(screen.indices, screen.pitch, screen.engine.width, screen.engine.height, t.placement.factor,
+                      t.pixels, t.stride);
+    show(t, f.window);
+    const uint64_t waitUs = frameDone(run, frameClockUs());
+    // The classic frame at its own size, as the classic run saves it.
+    saveRequestedSnapshot(run, screen, *f.job.snapshotCounter);
+    if (renderStopRequested(thread)) break;
+    waitForNextPresent(pacer, waitUs);
   }
   stopFramePacer(pacer);
 }
 
 }  // namespace
 
-HWND openScaledClassicWindow(const char* windowClass) {
+HWND openScaledClassicWindow(const char* windowClass, HINSTANCE instance, void* windowRecord, RECT& monitor) {
   MonitorList monitors;
   listMonitors(monitors);
-  scaledClassicArea.monitor = monitors.areas[primaryMonitor(monitors)].rect;
-  const RECT& m = scaledClassicArea.monitor;
+  monitor = monitors.areas[primaryMonitor(monitors)].rect;
+  const RECT& m = monitor;
   HWND window = CreateWindowExA(WS_EX_TOPMOST, windowClass, "Vorlith", WS_POPUP, m.left, m.top, m.right - m.left,
-                                m.bottom - m.top, nullptr, nullptr, renderContext.moduleInstance, nullptr);
+                                m.bottom - m.top, nullptr, nullptr, instance, windowRecord);
   if (!window) return nullptr;
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
@@ -126,10 +104,13 @@ void closeScaledClassicWindow(HWND window) {
   if (window) DestroyWindow(window);
 }
 
-DWORD WINAPI scaledClassicRenderThread(void*) {
+DWORD WINAPI scaledClassicRenderThread(void* parameter) {
   useProcessFloatingPoint();
+  const ScaledClassicFrames& frames = *static_cast<const ScaledClassicFrames*>(parameter);
+  RunScreen screen;
+  reshapeScreen(*frames.job.run, screen, frames.width, frames.height);
   ScaledTarget target{};
-  if (makeTarget(target)) runFrames(target, startAnimation(modeEngine, timeGetTime()));
+  if (makeTarget(target, frames, frames.job.run->palette)) runFrames(frames, target, screen);
   releaseTarget(target);
   return 0;
 }

@@ -8,20 +8,24 @@
 
 #include <cstdint>
 
-// Where the full-screen window shows the scaled frame: the primary monitor.
-struct ScaledClassicArea {
-  RECT monitor;  // desktop coordinates
+#include "windows/render_thread.h"
+
+// The thread's parameter: the window over the primary monitor and the classic
+// frame's size.
+struct ScaledClassicFrames {
+  RenderJob job;
+  HWND window = nullptr;
+  RECT monitor{};  // the window's area, in desktop coordinates
+  uint32_t width = 0, height = 0;
 };
 
-// Written by the main thread before the render thread starts.
-extern ScaledClassicArea scaledClassicArea;
-
 // A window of `windowClass` (the full-screen window's, so the same end rules
-// hold) exactly over the primary monitor, as the desktop mode makes its
-// windows, shown in front; null when it cannot be made. The window DirectDraw
-// was given stays hidden meanwhile.
-HWND openScaledClassicWindow(const char* windowClass);
+// hold; `windowRecord` its CreateWindow parameter) exactly over the primary
+// monitor, as the desktop mode makes its windows, shown in front; null when it
+// cannot be made. `monitor` gets its area. The window DirectDraw was given
+// stays hidden meanwhile.
+HWND openScaledClassicWindow(const char* windowClass, HINSTANCE instance, void* windowRecord, RECT& monitor);
 void closeScaledClassicWindow(HWND window);
 
-// Thread body: draws modeEngine's classic frame scaled into the window.
-DWORD WINAPI scaledClassicRenderThread(void* unused);
+// Thread body; `frames` is a ScaledClassicFrames.
+DWORD WINAPI scaledClassicRenderThread(void* frames);

@@ -4,9 +4,6 @@
 
 #include <cstring>
 
-#include "core/saver_settings.h"
-#include "windows/mode_engine.h"
-#include "windows/render_context.h"
 #include "windows/snapshot_files_win32.h"
 #include "windows/snapshot_picture.h"
 
@@ -44,10 +41,10 @@ HANDLE createNextSnapshotFile(const char* nameFormat, uint32_t& counter, uint32_
   return INVALID_HANDLE_VALUE;
 }
 
-void writeSnapshot(float cRe, float cIm) {
+void writeSnapshot(float cRe, float cIm, const ViewWindow& view, const SaverSettings& settings, uint32_t& counter) {
   const SnapshotFrame frame{.cRe = cRe,
                             .cIm = cIm,
-                            .view = modeEngine.view,
+                            .view = view,
                             .model = settings.model,
                             .it = settings.it,
                             .gradient = &settings.cols1,
@@ -58,39 +55,27 @@ void writeSnapshot(float cRe, float cIm) {
                             .bottomUp = false,
                             .palette = nullptr};
   const char* folders[] = {"c:\\"};
-  saveSnapshotIn(folders, 1, frame, SnapshotPicture{nullptr, 0, nullptr});
+  saveSnapshotIn(folders, 1, frame, SnapshotPicture{nullptr, 0, nullptr}, counter);
 }
 
 bool saveSnapshotIn(const char* const folders[], int folderCount, const SnapshotFrame& frame,
-                    const SnapshotPicture& picture) {
+                    const SnapshotPicture& picture, uint32_t& counter) {
   const SnapshotPlaces places{folders, folderCount, SnapshotNamesPerCall};
   SnapshotReport report;
-  return writeSnapshotFiles(win32SnapshotFiles(), places, frame, picture, renderContext.snapshotCounter, report);
+  return writeSnapshotFiles(win32SnapshotFiles(), places, frame, picture, counter, report);
 }
 
-void saveSnapshot(const SnapshotFrame& frame) {
+void saveSnapshot(const SnapshotFrame& frame, uint32_t& counter) {
   EncodedPicture encoded{SnapshotPicture{nullptr, 0, nullptr}, nullptr};
   encodeSnapshotPicture(frame, encoded);
 
   char pictures[MAX_PATH + 1];
   const char* folders[] = {FirstFolder, pictures};
   const int folderCount = findPicturesFolder(pictures) ? 2 : 1;
-  saveSnapshotIn(folders, folderCount, frame, encoded.picture);
+  saveSnapshotIn(folders, folderCount, frame, encoded.picture, counter);
   releaseEncodedPicture(encoded);
 }
 
-SnapshotFrame shownFrame(const JuliaParameter& c, const ViewWindow& view, const uint8_t* pixels, uint32_t width,
-                         uint32_t height, uint32_t pitch, const uint32_t* palette) {
-  return SnapshotFrame{.cRe = c.re,
-                       .cIm = c.im,
-                       .view = view,
-                       .model = settings.model,
-                       .it = settings.it,
-                       .gradient = &settings.cols1,
-                       .pixels = pixels,
-                       .width = width,
-                       .height = height,
-                       .pitch = pitch,
-                       .bottomUp = false,
-                       .palette = palette};
+void saveRequestedSnapshot(SaverRun& run, const RunScreen& screen, uint32_t& counter) {
+  if (takeSnapshotRequest(run)) saveSnapshot(shownFrame(run, screen), counter);
 }

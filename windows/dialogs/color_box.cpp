@@ -3,13 +3,15 @@
 #include "gradient/colors_editor.h"
 #include "gradient/gradient.h"
 #include "resources/resource_ids.h"
+#include "windows/dialogs/colors_dialog.h"
 
 namespace {
 
-uint16_t registeredAtom = 0;
+constexpr char ClassName[] = "ColorBox";
 
 const ColorsEditor* editorOfParent(HWND swatch) {
-  return reinterpret_cast<const ColorsEditor*>(GetWindowLongPtrA(GetParent(swatch), DWLP_USER));
+  const auto* record = reinterpret_cast<const ColorsDialogRecord*>(GetWindowLongPtrA(GetParent(swatch), DWLP_USER));
+  return record ? record->editor : nullptr;
 }
 
 void paintSwatch(HWND swatch) {
@@ -48,20 +50,18 @@ LRESULT CALLBACK colorBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 void ensureColorBoxClass(HINSTANCE instance) {
-  if (registeredAtom != 0) return;
   WNDCLASSA wc = {};
   wc.style = 0;  // no double-clicks: a fast second click is another click
   wc.lpfnWndProc = colorBoxProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.lpszClassName = "ColorBox";
-  registeredAtom = RegisterClassA(&wc);
+  wc.lpszClassName = ClassName;
+  // Fails harmlessly once registered: the class stays the first registration's.
+  RegisterClassA(&wc);
 }
 
-uint16_t colorBoxAtom() { return registeredAtom; }
-
 HWND createColorBox(HWND dialog, HINSTANCE instance, int id, int x, int y) {
-  return CreateWindowExA(WS_EX_CLIENTEDGE, MAKEINTATOM(registeredAtom), nullptr, WS_CHILD | WS_VISIBLE, x, y,
+  return CreateWindowExA(WS_EX_CLIENTEDGE, ClassName, nullptr, WS_CHILD | WS_VISIBLE, x, y,
                          SwatchWidth, SwatchHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                          instance, nullptr);
 }

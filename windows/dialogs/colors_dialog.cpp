@@ -4,14 +4,24 @@
 
 #include "windows/dialogs/color_box.h"
 #include "windows/dialogs/editor_requests.h"
-#include "windows/render_context.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
-ColorsEditor* editorOf(HWND dialog) {
-  return reinterpret_cast<ColorsEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
+ColorsDialogRecord* recordOf(HWND dialog) {
+  return reinterpret_cast<ColorsDialogRecord*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
+
+ColorsEditor* editorOf(HWND dialog) {
+  const ColorsDialogRecord* record = recordOf(dialog);
+  return record ? record->editor : nullptr;
+}
+
+// The dialog's record and the module its swatches belong to.
+struct ColorsDialogStart {
+  ColorsDialogRecord record;
+  HINSTANCE instance;
+};
 
 // A 32-bit bottom-up DIB: its pixels are 0x00RRGGBB, the editor's own order.
 HBITMAP createPixelBuffer(int width, int height, uint32_t** pixels) {
@@ -30,9 +40,10 @@ HBITMAP createPixelBuffer(int width, int height, uint32_t** pixels) {
   return bitmap;
 }
 
-void setUp(HWND dialog, ColorsEditor& e) {
+void setUp(HWND dialog, ColorsDialogStart& start) {
+  ColorsEditor& e = *start.record.editor;
   e.dialog = reinterpret_cast<PlatformHandle>(dialog);
-  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&e));
+  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&start.record));
 
   HDC previewDC = CreateCompatibleDC(nullptr);
   HBITMAP previewBitmap = createPixelBuffer(PreviewWidth, PreviewHeight, &e.previewPixels);
@@ -46,7 +57,7 @@ void setUp(HWND dialog, ColorsEditor& e) {
   e.stripDC = reinterpret_cast<PlatformHandle>(stripDC);
   e.stripBitmap = reinterpret_cast<PlatformHandle>(stripBitmap);
 
-  HINSTANCE instance = renderContext.moduleInstance;
+  HINSTANCE instance = start.instance;
   e.startSwatch = reinterpret_cast<PlatformHandle>(
       createColorBox(dialog, instance, IDC_START_SWATCH, StartSwatchArea.left, StartSwatchArea.top));
   e.endSwatch = reinterpret_cast<PlatformHandle>(
@@ -55,7 +66,7 @@ void setUp(HWND dialog, ColorsEditor& e) {
   SendDlgItemMessageA(dialog, IDC_INTERPOLATION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("linear"));
   SendDlgItemMessageA(dialog, IDC_INTERPOLATION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("sinusoidal"));
 
-  initEditorView(e, dialogRequests(e));
+  initEditorView(e, dialogRequests(start.record));
 }
 
 void paint(HWND dialog) {
@@ -99,7 +110,7 @@ void tearDown(HWND dialog) {
 }
 
 void command(HWND dialog, WPARAM wParam, LPARAM lParam) {
-  ColorsEditor* e = editorOf(dialog);
+  ColorsDialogRecord* record = recordOf(dialog);
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
   if (code == 0 && id == IDOK) {
@@ -110,8 +121,9 @@ void command(HWND dialog, WPARAM wParam, LPARAM lParam) {
     EndDialog(dialog, 0);
     return;
   }
-  if (e == nullptr) return;
-  const EditorPlatform requests = dialogRequests(*e);
+  if (record == nullptr) return;
+  ColorsEditor* e = record->editor;
+  const EditorPlatform requests = dialogRequests(*record);
   if (code == 0) {
     switch (id) {
       case IDC_START_SWATCH: pickStartColor(*e, requests); break;
@@ -130,11 +142,12 @@ uint16_t mouseX(LPARAM lParam) { return LOWORD(lParam); }
 uint16_t mouseY(LPARAM lParam) { return HIWORD(lParam); }
 
 void mouseMoved(HWND dialog, WPARAM wParam, LPARAM lParam) {
-  if (ColorsEditor* e = editorOf(dialog)) pointerMoved(*e, dialogRequests(*e), mouseX(lParam), (wParam & MK_LBUTTON) != 0);
+  if (ColorsDialogRecord* r = recordOf(dialog))
+    pointerMoved(*r->editor, dialogRequests(*r), mouseX(lParam), (wParam & MK_LBUTTON) != 0);
 }
 
 void buttonPressed(HWND dialog, LPARAM lParam) {
-  if (ColorsEditor* e = editorOf(dialog)) pressAt(*e, dialogRequests(*e), mouseX(lParam), mouseY(lParam));
+  if (ColorsDialogRecord* r = recordOf(dialog)) pressAt(*r->editor, dialogRequests(*r), mouseX(lParam), mouseY(lParam));
 }
 
 void buttonReleased(HWND dialog) {
@@ -142,13 +155,14 @@ void buttonReleased(HWND dialog) {
 }
 
 void doubleClicked(HWND dialog, LPARAM lParam) {
-  if (ColorsEditor* e = editorOf(dialog)) doubleClickAt(*e, dialogRequests(*e), mouseX(lParam), mouseY(lParam));
+  if (ColorsDialogRecord* r = recordOf(dialog))
+    doubleClickAt(*r->editor, dialogRequests(*r), mouseX(lParam), mouseY(lParam));
 }
 
 INT_PTR CALLBACK colorsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      setUp(dialog, *reinterpret_cast<ColorsEditor*>(lParam));
+      setUp(dialog, *reinterpret_cast<ColorsDialogStart*>(lParam));
       return FALSE;
     case WM_PAINT:
       paint(dialog);
@@ -180,10 +194,10 @@ INT_PTR CALLBACK colorsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-bool runColorsEditor(ColorsEditor& editor) {
-  ensureColorBoxClass(renderContext.moduleInstance);
-  const INT_PTR result = DialogBoxParamA(renderContext.moduleInstance, MAKEINTRESOURCEA(IDD_COLORS),
-                                         renderContext.mainWindow, colorsDialogProc,
-                                         reinterpret_cast<LPARAM>(&editor));
+bool runColorsEditor(ColorsEditor& editor, const ColorsEditorPlace& place) {
+  ensureColorBoxClass(place.instance);
+  ColorsDialogStart start{ColorsDialogRecord{&editor, place.customColors}, place.instance};
+  const INT_PTR result = DialogBoxParamA(place.instance, MAKEINTRESOURCEA(IDD_COLORS), place.owner,
+                                         colorsDialogProc, reinterpret_cast<LPARAM>(&start));
   return result != 0;
 }

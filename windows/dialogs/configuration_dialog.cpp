@@ -3,10 +3,9 @@
 #include <commctrl.h>
 
 #include "gradient/colors_editor.h"
-#include "windows/dialogs/colors_dialog.h"
-#include "windows/render_context.h"
-#include "core/settings_table.h"
 #include "core/saver_settings.h"
+#include "core/settings_table.h"
+#include "windows/dialogs/colors_dialog.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -14,8 +13,18 @@ namespace {
 constexpr int ModelCount = IDC_MODEL_LAST - IDC_MODEL_FIRST + 1;
 static_assert(DesktopResolution == ResolutionCount, "the desktop row follows the table's rows");
 
+// What the dialog works on, reached through DWLP_USER.
+struct ConfigurationRecord {
+  HINSTANCE instance;  // of the Colors editor's template
+  SaverSettings* settings;
+};
+
+ConfigurationRecord* recordOf(HWND dialog) {
+  return reinterpret_cast<ConfigurationRecord*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
 // The list's rows are the table's rows, then the desktop: a row's index is its `res`.
-void showResolutions(HWND dialog) {
+void showResolutions(HWND dialog, const SaverSettings& settings) {
   for (const Resolution& r : ResolutionTable) {
     char text[32];
     wsprintfA(text, "%ux%u", r.width, r.height);
@@ -25,10 +34,11 @@ void showResolutions(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_SETCURSEL, settings.res, 0);
 }
 
-void openDialog(HWND dialog) {
-  renderContext.mainWindow = dialog;
+void openDialog(HWND dialog, ConfigurationRecord& record) {
+  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&record));
+  const SaverSettings& settings = *record.settings;
   SetDlgItemInt(dialog, IDC_ITERATIONS, settings.it, FALSE);
-  showResolutions(dialog);
+  showResolutions(dialog, settings);
 
   // The amplitude spinners keep the control's own default range (100 down to 0).
   // The other spinners go from 0 to the top of their setting's range.
@@ -71,7 +81,9 @@ bool isChecked(HWND dialog, int id) {
   return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void acceptDialog(HWND dialog) {
+// The iteration limit goes from here, by the settings the mode is given, to
+// startRun, the engine's parameters and every screen's state.
+void acceptDialog(HWND dialog, SaverSettings& settings) {
   settings.it = readNumber(dialog, IDC_ITERATIONS);
   settings.s_re = readNumber(dialog, IDC_SPEED_RE);
   settings.s_im = readNumber(dialog, IDC_SPEED_IM);
@@ -100,26 +112,38 @@ void acceptDialog(HWND dialog) {
   EndDialog(dialog, 0);
 }
 
-// The editor works on a copy; only its OK hands the copy back.
-void editColors() {
+// The editor works on a copy of the gradient, owned by this dialog; only its
+// OK hands the copy back. The color chooser changes the custom colors in place.
+void editColors(HWND dialog, const ConfigurationRecord& record) {
+  SaverSettings& settings = *record.settings;
   ColorsEditor editor = {};
   editor.gradient = settings.cols1;
-  if (runColorsEditor(editor)) settings.cols1 = editor.gradient;
+  if (runColorsEditor(editor, ColorsEditorPlace{record.instance, dialog, settings.ccols}))
+    settings.cols1 = editor.gradient;
 }
 
 void command(HWND dialog, WPARAM wParam) {
   if (HIWORD(wParam) != 0) return;
+  ConfigurationRecord* record = recordOf(dialog);
   switch (LOWORD(wParam)) {
-    case IDOK: acceptDialog(dialog); break;
+    case IDOK:
+      if (record) {
+        acceptDialog(dialog, *record->settings);
+      } else {
+        EndDialog(dialog, 0);
+      }
+      break;
     case IDCANCEL: EndDialog(dialog, 0); break;
-    case IDC_COLORS: editColors(); break;
+    case IDC_COLORS:
+      if (record) editColors(dialog, *record);
+      break;
   }
 }
 
-INT_PTR CALLBACK configurationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK configurationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      openDialog(dialog);
+      openDialog(dialog, *reinterpret_cast<ConfigurationRecord*>(lParam));
       break;
     case WM_CLOSE:
       EndDialog(dialog, 0);
@@ -133,8 +157,8 @@ INT_PTR CALLBACK configurationDialogProc(HWND dialog, UINT message, WPARAM wPara
 
 }  // namespace
 
-void runConfigurationDialog(HWND parent) {
-  DialogBoxParamA(renderContext.moduleInstance, MAKEINTRESOURCEA(IDD_CONFIGURATION), parent,
-                  configurationDialogProc, 0);
-  renderContext.mainWindow = nullptr;
+void runConfigurationDialog(HINSTANCE instance, HWND parent, SaverSettings& settings) {
+  ConfigurationRecord record{instance, &settings};
+  DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CONFIGURATION), parent, configurationDialogProc,
+                  reinterpret_cast<LPARAM>(&record));
 }

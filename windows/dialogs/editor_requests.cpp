@@ -7,13 +7,17 @@
 
 namespace {
 
-ColorsEditor& editorOf(void* context) { return *static_cast<ColorsEditor*>(context); }
+ColorsDialogRecord& recordOf(void* context) { return *static_cast<ColorsDialogRecord*>(context); }
+
+ColorsEditor& editorOf(void* context) { return *recordOf(context).editor; }
 
 HWND dialogOf(void* context) { return reinterpret_cast<HWND>(editorOf(context).dialog); }
 
 RECT toRect(const MarkerRect& area) { return RECT{area.left, area.top, area.right, area.bottom}; }
 
-bool pickFromDialog(void* context, uint32_t* color) { return pickColor(dialogOf(context), *color); }
+bool pickFromDialog(void* context, uint32_t* color) {
+  return pickColor(dialogOf(context), *color, recordOf(context).customColors);
+}
 
 void enableRemove(void* context, bool enabled) {
   EnableWindow(GetDlgItem(dialogOf(context), IDC_REMOVE_COLOR), enabled);
@@ -43,7 +47,7 @@ uint32_t buttonFaceColor(void*) { return GetSysColor(COLOR_BTNFACE); }
 
 }  // namespace
 
-EditorPlatform dialogRequests(ColorsEditor& editor) {
-  return EditorPlatform{&editor,     pickFromDialog, enableRemove,  selectInterpolation, repaintNow,
+EditorPlatform dialogRequests(ColorsDialogRecord& record) {
+  return EditorPlatform{&record,     pickFromDialog, enableRemove,  selectInterpolation, repaintNow,
                         repaintLater, repaintSwatch, buttonFaceColor};
 }

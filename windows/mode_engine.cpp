@@ -1,3 +1,0 @@
-#include "windows/mode_engine.h"
-
-EngineState modeEngine{};
