@@ -3,7 +3,7 @@
 #include "core/saver_run.h"
 #include "windows/clocks.h"
 #include "windows/desktop_pacer.h"
-#include "windows/preview_render.h"
+#include "windows/palette_dib.h"
 #include "windows/snapshot.h"
 
 namespace {
@@ -12,8 +12,7 @@ namespace {
 struct ScreenFrame {
   RunScreen screen;
   HWND window;
-  HBITMAP dib;
-  HDC memory;  // holds the DIB section
+  PaletteDib dib;
   bool primary;
 };
 
@@ -22,30 +21,17 @@ struct MonitorFrames {
   ScreenFrame frames[MaxMonitors];
 };
 
-// The preview's header, color table and row stride, made top-down: row 0
-// (yMin) at the top, as the classic full screen shows it.
+// Made top-down: row 0 (yMin) at the top, as the classic full screen shows it.
 bool makeScreenFrame(ScreenFrame& frame, SaverRun& run, const DesktopScreen& screen) {
   frame.window = screen.window;
   frame.primary = screen.primary;
-  PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, screen.width, screen.height, run.palette);
-  info.header.biHeight = -static_cast<LONG>(screen.height);
-  void* bits = nullptr;
-  frame.dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!frame.dib) return false;
-  frame.memory = CreateCompatibleDC(nullptr);
-  if (!frame.memory || !bits) return false;
-  SelectObject(frame.memory, frame.dib);
-  reshapeScreen(run, frame.screen, screen.width, screen.height,
-                ScreenBuffer{static_cast<uint8_t*>(bits), previewRowStride(screen.width), false});
+  if (!makePaletteDib(frame.dib, screen.width, screen.height, true, run.palette)) return false;
+  reshapeScreen(run, frame.screen, screen.width, screen.height, ScreenBuffer{frame.dib.bits, frame.dib.stride, false});
   return true;
 }
 
 void releaseScreenFrame(ScreenFrame& frame) {
-  if (frame.memory) DeleteDC(frame.memory);
-  if (frame.dib) DeleteObject(frame.dib);
-  frame.memory = nullptr;
-  frame.dib = nullptr;
+  releasePaletteDib(frame.dib);
   frame.screen = RunScreen{};
 }
 
@@ -66,14 +52,6 @@ void makeFrames(MonitorFrames& m, SaverRun& run, const DesktopScreens& screens) 
 void releaseFrames(MonitorFrames& m) {
   for (uint32_t k = 0; k < m.count; ++k) releaseScreenFrame(m.frames[k]);
   m.count = 0;
-}
-
-void showScreen(const ScreenFrame& frame) {
-  HDC screen = GetDC(frame.window);
-  if (!screen) return;
-  BitBlt(screen, 0, 0, static_cast<int>(frame.screen.engine.width), static_cast<int>(frame.screen.engine.height),
-         frame.memory, 0, 0, SRCCOPY);
-  ReleaseDC(frame.window, screen);
 }
 
 void saveRequestedPrimary(SaverRun& run, const MonitorFrames& m, uint32_t& counter) {
@@ -98,7 +76,7 @@ void runFrames(const DesktopFrames& f, MonitorFrames& m) {
     for (uint32_t k = 0; k < m.count && !renderStopRequested(thread); ++k) drawScreen(run, m.frames[k].screen, c);
     if (renderStopRequested(thread)) break;
     // Every monitor changes at once, after all of them are drawn.
-    for (uint32_t k = 0; k < m.count; ++k) showScreen(m.frames[k]);
+    for (uint32_t k = 0; k < m.count; ++k) showPaletteDib(m.frames[k].dib, m.frames[k].window, 0, 0);
     const uint64_t waitUs = frameDone(run, frameClockUs());
     saveRequestedPrimary(run, m, *f.job.snapshotCounter);
     if (renderStopRequested(thread)) break;

@@ -2,29 +2,16 @@
 
 #include "core/saver_run.h"
 #include "windows/clocks.h"
+#include "windows/palette_dib.h"
 
 static_assert(sizeof(PreviewBitmapInfo) == 40 + 256 * 4);
 
 namespace {
 
-struct PreviewTarget {
-  HDC memory;  // holds the DIB section
-  uint32_t width;
-  uint32_t height;
-};
-
-void showFrame(const PreviewTarget& target, HWND window) {
-  HDC screen = GetDC(window);
-  if (!screen) return;  // the window may already be gone
-  BitBlt(screen, 0, 0, static_cast<int>(target.width), static_cast<int>(target.height), target.memory, 0, 0,
-         SRCCOPY);
-  ReleaseDC(window, screen);
-}
-
 // At most 60 frames a second, on the run's frame schedule: the preview is a
 // small picture beside the settings window and must not keep a core busy. A
 // stop request waits at most the rest of one frame's sleep.
-void runFrames(const PreviewFrames& f, const PreviewTarget& target, RunScreen& screen) {
+void runFrames(const PreviewFrames& f, const PaletteDib& dib, RunScreen& screen) {
   SaverRun& run = *f.job.run;
   const RenderThread& thread = *f.job.thread;
   if (renderStopRequested(thread)) return;
@@ -34,7 +21,7 @@ void runFrames(const PreviewFrames& f, const PreviewTarget& target, RunScreen& s
     const JuliaParameter c = frameParameter(run, animationClockMs(), frameClockUs());
     drawScreen(run, screen, c);
     if (renderStopRequested(thread)) break;
-    showFrame(target, f.window);
+    showPaletteDib(dib, f.window, 0, 0);  // nothing where the window is already gone
     if (renderStopRequested(thread)) break;
     sleepMicroseconds(frameDone(run, frameClockUs()));
     if (renderStopRequested(thread)) break;
@@ -68,27 +55,15 @@ void fillPreviewBitmapInfo(PreviewBitmapInfo& info, uint32_t width, uint32_t hei
 DWORD WINAPI previewRenderThread(void* parameter) {
   useProcessFloatingPoint();
   const PreviewFrames& frames = *static_cast<const PreviewFrames*>(parameter);
-  const uint32_t width = frames.width, height = frames.height;
-  if (width == 0 || height == 0) return 0;  // a window without pixels gets no DIB
+  if (frames.width == 0 || frames.height == 0) return 0;  // a window without pixels gets no DIB
   SaverRun& run = *frames.job.run;
-
-  PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, width, height, run.palette);
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
-                                 nullptr, 0);
-  if (!dib) return 0;
-  HDC memory = CreateCompatibleDC(nullptr);
-  SelectObject(memory, dib);
-
-  if (bits) {
-    // The DIB's bits are the frame, bottom-up: row 0 (yMin) at the bottom.
+  // The DIB's bits are the frame, bottom-up: row 0 (yMin) at the bottom.
+  PaletteDib dib;
+  if (makePaletteDib(dib, frames.width, frames.height, false, run.palette)) {
     RunScreen screen;
-    reshapeScreen(run, screen, width, height,
-                  ScreenBuffer{static_cast<uint8_t*>(bits), previewRowStride(width), true});
-    runFrames(frames, PreviewTarget{memory, width, height}, screen);
+    reshapeScreen(run, screen, frames.width, frames.height, ScreenBuffer{dib.bits, dib.stride, true});
+    runFrames(frames, dib, screen);
   }
-  DeleteDC(memory);
-  DeleteObject(dib);
+  releasePaletteDib(dib);
   return 0;
 }

@@ -16,6 +16,7 @@ add_library(vorlith_host STATIC
   desktop_pacer.cpp
   preview.cpp
   preview_render.cpp
+  palette_dib.cpp
   snapshot.cpp
   snapshot_files_win32.cpp
   snapshot_picture.cpp

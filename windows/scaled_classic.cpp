@@ -5,42 +5,22 @@
 #include "windows/clocks.h"
 #include "windows/desktop_monitors.h"
 #include "windows/desktop_pacer.h"
-#include "windows/preview_render.h"
+#include "windows/palette_dib.h"
 #include "windows/snapshot.h"
 
 namespace {
 
-// The scaled frame's DIB section: top-down 8-bit with the run's palette.
+// The scaled frame's DIB section, top-down: row 0 (yMin) at the top.
 struct ScaledTarget {
   ScaledPlacement placement;
-  uint32_t stride;  // of the DIB's rows
-  HBITMAP dib;
-  HDC memory;       // holds the DIB section
-  uint8_t* pixels;  // the DIB's bits
+  PaletteDib dib;
 };
 
 bool makeTarget(ScaledTarget& t, const ScaledClassicFrames& f, const uint32_t palette[PaletteSize]) {
   const RECT& m = f.monitor;
   t.placement = placeScaledFrame(f.width, f.height, static_cast<uint32_t>(m.right - m.left),
                                  static_cast<uint32_t>(m.bottom - m.top));
-  PreviewBitmapInfo info;
-  fillPreviewBitmapInfo(info, t.placement.width, t.placement.height, palette);
-  info.header.biHeight = -static_cast<LONG>(t.placement.height);  // row 0 (yMin) at the top
-  t.stride = previewRowStride(t.placement.width);
-  void* bits = nullptr;
-  t.dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!t.dib || !bits) return false;
-  t.memory = CreateCompatibleDC(nullptr);
-  if (!t.memory) return false;
-  SelectObject(t.memory, t.dib);
-  t.pixels = static_cast<uint8_t*>(bits);
-  return true;
-}
-
-void releaseTarget(ScaledTarget& t) {
-  if (t.memory) DeleteDC(t.memory);
-  if (t.dib) DeleteObject(t.dib);
-  t = ScaledTarget{};
+  return makePaletteDib(t.dib, t.placement.width, t.placement.height, true, palette);
 }
 
 // The window is black where the frame does not reach.
@@ -50,14 +30,6 @@ void paintBlack(HWND window) {
   RECT client;
   GetClientRect(window, &client);
   FillRect(screen, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  ReleaseDC(window, screen);
-}
-
-void show(const ScaledTarget& t, HWND window) {
-  HDC screen = GetDC(window);
-  if (!screen) return;
-  BitBlt(screen, t.placement.left, t.placement.top, static_cast<int>(t.placement.width),
-         static_cast<int>(t.placement.height), t.memory, 0, 0, SRCCOPY);
   ReleaseDC(window, screen);
 }
 
@@ -74,8 +46,8 @@ void runFrames(const ScaledClassicFrames& f, const ScaledTarget& t, RunScreen& s
     // GDI may still be reading the bits for the last copy.
     GdiFlush();
     scaleFrameNearest(screen.indices, screen.pitch, screen.engine.width, screen.engine.height, t.placement.factor,
-                      t.pixels, t.stride);
-    show(t, f.window);
+                      t.dib.bits, t.dib.stride);
+    showPaletteDib(t.dib, f.window, t.placement.left, t.placement.top);
     const uint64_t waitUs = frameDone(run, frameClockUs());
     // The classic frame at its own size, as the classic run saves it.
     saveRequestedSnapshot(run, screen, *f.job.snapshotCounter);
@@ -111,6 +83,6 @@ DWORD WINAPI scaledClassicRenderThread(void* parameter) {
   reshapeScreen(*frames.job.run, screen, frames.width, frames.height);
   ScaledTarget target{};
   if (makeTarget(target, frames, frames.job.run->palette)) runFrames(frames, target, screen);
-  releaseTarget(target);
+  releasePaletteDib(target.dib);
   return 0;
 }
