@@ -13,8 +13,8 @@
 # release refuses a working tree with changes. --gather takes its inputs from
 # these variables (default: where the build writes them):
 #   VORLITH_INSTALLER  build/windows/installer/vorlith-setup.exe
-#   VORLITH_SCR_X86    build/windows/host/vorlith.scr
-#   VORLITH_SCR_X64    build/windows/host/x64/vorlith.scr
+#   VORLITH_SCR_X86    build/windows/windows/vorlith.scr
+#   VORLITH_SCR_X64    build/windows/windows/x64/vorlith.scr
 #   VORLITH_DEB        the one .deb in build/package
 # JOBS: parallel build jobs (default: the number of processors).
 set -euo pipefail
@@ -43,8 +43,8 @@ build_everything() {
 gather() {
   local out=$1
   local installer=${VORLITH_INSTALLER:-$root/build/windows/installer/vorlith-setup.exe}
-  local scr_x86=${VORLITH_SCR_X86:-$root/build/windows/host/vorlith.scr}
-  local scr_x64=${VORLITH_SCR_X64:-$root/build/windows/host/x64/vorlith.scr}
+  local scr_x86=${VORLITH_SCR_X86:-$root/build/windows/windows/vorlith.scr}
+  local scr_x64=${VORLITH_SCR_X64:-$root/build/windows/windows/x64/vorlith.scr}
   local deb=${VORLITH_DEB:-}
   if [[ -z $deb ]]; then
     local debs=("$root"/build/package/*.deb)

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/launch_request.h"
+#include "windows/launch_request.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/settings_registry_store.h"
+#include "windows/settings_registry_store.h"
 #include "tests/core/settings_backend.h"
 
 namespace {

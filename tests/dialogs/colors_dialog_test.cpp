@@ -5,18 +5,18 @@
 
 #include <functional>
 
-#include "host/dialogs/color_box.h"
-#include "host/dialogs/colors_dialog.h"
+#include "windows/dialogs/color_box.h"
+#include "windows/dialogs/colors_dialog.h"
 #include "gradient/gradient.h"
-#include "host/render_context.h"
 #include "resources/resource_ids.h"
-
-RenderContext renderContext{};
 
 namespace {
 
 std::function<void(HWND)> whileOpen;
 UINT_PTR openTimer = 0;
+// The module of the dialog's template, and the custom colors it is given.
+HINSTANCE dialogModule = nullptr;
+uint32_t customColors[16] = {};
 
 HWND openColorsDialog() {
   HWND window = FindWindowA(nullptr, "Colors");
@@ -36,7 +36,7 @@ void CALLBACK onTimer(HWND, UINT, UINT_PTR, DWORD) {
 bool runWith(ColorsEditor& editor, std::function<void(HWND)> action) {
   whileOpen = std::move(action);
   openTimer = SetTimer(nullptr, 0, 20, onTimer);
-  return runColorsEditor(editor);
+  return runColorsEditor(editor, ColorsEditorPlace{dialogModule, nullptr, customColors});
 }
 
 ColorsEditor editorWith(const Gradient& g) {
@@ -47,10 +47,7 @@ ColorsEditor editorWith(const Gradient& g) {
 
 class ColorsDialog : public testing::Test {
  protected:
-  void SetUp() override {
-    renderContext.moduleInstance = GetModuleHandleA(nullptr);
-    renderContext.mainWindow = nullptr;
-  }
+  void SetUp() override { dialogModule = GetModuleHandleA(nullptr); }
 };
 
 TEST_F(ColorsDialog, ColorBoxClassIsRegisteredOnce) {
@@ -59,7 +56,9 @@ TEST_F(ColorsDialog, ColorBoxClassIsRegisteredOnce) {
   for (int opening = 0; opening < 2; ++opening) {
     ColorsEditor editor = editorWith(defaultGradient());
     runWith(editor, [&](HWND dialog) {
-      atoms[opening] = colorBoxAtom();
+      WNDCLASSEXA registered = {};
+      registered.cbSize = sizeof registered;
+      atoms[opening] = static_cast<uint16_t>(GetClassInfoExA(dialogModule, "ColorBox", &registered));
       char start[32] = {}, end[32] = {};
       GetClassNameA(GetDlgItem(dialog, IDC_START_SWATCH), start, sizeof start);
       GetClassNameA(GetDlgItem(dialog, IDC_END_SWATCH), end, sizeof end);
@@ -73,7 +72,7 @@ TEST_F(ColorsDialog, ColorBoxClassIsRegisteredOnce) {
   EXPECT_TRUE(swatchesFound[0]);
   EXPECT_TRUE(swatchesFound[1]);
   WNDCLASSA wc = {};
-  EXPECT_NE(GetClassInfoA(renderContext.moduleInstance, "ColorBox", &wc), 0);
+  EXPECT_NE(GetClassInfoA(dialogModule, "ColorBox", &wc), 0);
   EXPECT_EQ(wc.style, 0u);
 }
 
@@ -178,11 +177,10 @@ TEST_F(ColorsDialog, PressOnMarkerEnablesRemove) {
 
 TEST_F(ColorsDialog, MissingTemplateLeavesTheCopyAsItWas) {
   // A module without dialog 133: the dialog cannot be created.
-  renderContext.moduleInstance = GetModuleHandleA("kernel32.dll");
   Gradient g = defaultGradient();
   g.startColor = 0x123456;
   ColorsEditor editor = editorWith(g);
-  EXPECT_TRUE(runColorsEditor(editor));
+  EXPECT_TRUE(runColorsEditor(editor, ColorsEditorPlace{GetModuleHandleA("kernel32.dll"), nullptr, customColors}));
   EXPECT_EQ(editor.gradient.startColor, 0x123456u);
   EXPECT_EQ(editor.dialog, 0u);
 }

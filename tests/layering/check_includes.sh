@@ -7,7 +7,7 @@ set -euo pipefail
 root=${1:?usage: check_includes.sh SOURCE_DIR}
 cd "$root"
 
-# Allowed first path parts of a quoted include, per folder. Hosts (host/ with
+# Allowed first path parts of a quoted include, per folder. Hosts (windows/ with
 # its resources/, x11/, wayland/) are reached only by themselves and tests/;
 # ui/, the settings window and overlays, only by the Linux hosts and tests/.
 allowed_for() {
@@ -16,7 +16,7 @@ allowed_for() {
     gradient) echo "gradient" ;;
     core) echo "core engine gradient" ;;
     media) echo "media" ;;
-    host) echo "host resources core engine gradient" ;;
+    windows) echo "windows resources core engine gradient" ;;
     resources) echo "resources" ;;
     linux) echo "linux core engine gradient media" ;;
     ui) echo "ui core engine gradient" ;;
@@ -45,10 +45,10 @@ while IFS= read -r -d '' file; do
       echo "$file:$line: includes $target ($folder/ may include: $allowed)"; broken=1
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-  if [[ "$folder" != host && "$folder" != resources && "$folder" != tests ]] && grep -nqiE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<windows\.h>' "$file"; then
+  if [[ "$folder" != windows && "$folder" != resources && "$folder" != tests ]] && grep -nqiE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<windows\.h>' "$file"; then
     echo "$file: includes <windows.h> outside the Windows host"; broken=1
   fi
-done < <(find engine gradient core media linux ui host resources x11 wayland tools tests -type f \
+done < <(find engine gradient core media linux ui windows resources x11 wayland tools tests -type f \
            \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.rc' \) -print0 2>/dev/null)
 
 if [[ $broken -ne 0 ]]; then

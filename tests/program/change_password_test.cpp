@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/password_hooks.h"
+#include "windows/password_hooks.h"
 #include "tests/program/fake_library.h"
 
 namespace {

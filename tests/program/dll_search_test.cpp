@@ -1,4 +1,4 @@
-#include "host/dll_search.h"
+#include "windows/dll_search.h"
 
 #include <windows.h>
 

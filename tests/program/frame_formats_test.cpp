@@ -1,9 +1,9 @@
 // The color tables of both modes as the platform receives them.
 #include <gtest/gtest.h>
 
-#include "host/full_screen_display.h"
+#include "windows/full_screen_display.h"
 #include "core/palette_table.h"
-#include "host/preview_render.h"
+#include "windows/preview_render.h"
 
 namespace {
 

@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop_mode.h"
-#include "host/desktop_monitors.h"
-#include "host/desktop_render.h"
-#include "host/full_screen.h"
-#include "host/monitor_covers.h"
-#include "host/render_context.h"
+#include "windows/desktop_mode.h"
+#include "windows/desktop_monitors.h"
+#include "windows/desktop_render.h"
+#include "windows/full_screen.h"
+#include "windows/monitor_covers.h"
 
 namespace {
 
 constexpr UINT EndRequest = WM_USER;
 constexpr char SaverClass[] = "SaverWindowUnderTest";
 constexpr char OtherClass[] = "OtherWindowUnderTest";
+
+HINSTANCE moduleInstance() { return GetModuleHandleA(nullptr); }
 
 void drainQueue() {
   MSG message;
@@ -38,14 +39,14 @@ int takePosted(UINT message) {
 void registerClass(const char* name, WNDPROC procedure) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = renderContext.moduleInstance;
+  windowClass.hInstance = moduleInstance();
   windowClass.lpszClassName = name;
   RegisterClassA(&windowClass);
 }
 
-HWND createWindow(const char* className, int x, int y, int width, int height) {
+HWND createWindow(const char* className, int x, int y, int width, int height, void* record = nullptr) {
   return CreateWindowExA(0, className, "", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
-                         renderContext.moduleInstance, nullptr);
+                         moduleInstance(), record);
 }
 
 MonitorList monitorList(const std::vector<MonitorArea>& areas) {
@@ -97,28 +98,33 @@ HWND coverAt(const RECT& rect) {
 class MonitorWindows : public testing::Test {
  protected:
   void SetUp() override {
-    renderContext.moduleInstance = GetModuleHandleA(nullptr);
+    monitorCovers.instance = moduleInstance();
+    run.options.ending = RunEnding::AnyInputButF12;
     registerClass(SaverClass, fullScreenWindowProcedure);
     registerClass(OtherClass, DefWindowProcA);
     drainQueue();
   }
   void TearDown() override {
-    destroyMonitorCovers();
-    destroyDesktopWindows();
+    destroyMonitorCovers(monitorCovers);
+    destroyDesktopWindows(screens);
     if (mainWindow) DestroyWindow(mainWindow);
-    renderContext.mainWindow = nullptr;
+    monitorCovers.owner = nullptr;
     drainQueue();
   }
   // The classic mode's full-screen window, active, for covers to hand input to.
   void makeMainWindow() {
-    mainWindow = createWindow(SaverClass, 0, 0, 200, 150);
+    mainWindow = createWindow(SaverClass, 0, 0, 200, 150, &record);
     ASSERT_NE(mainWindow, nullptr);
     SetForegroundWindow(mainWindow);
-    renderContext.mainWindow = mainWindow;
+    monitorCovers.owner = mainWindow;
     drainQueue();
     takePosted(EndRequest);
   }
   HWND mainWindow = nullptr;
+  SaverRun run;
+  MonitorCovers monitorCovers;
+  DesktopScreens screens;
+  FullScreenWindowRecord record{&run, &monitorCovers};
 };
 
 const RECT Primary{0, 0, 400, 300};
@@ -128,14 +134,14 @@ const RECT Moved{600, 200, 920, 440};
 
 TEST_F(MonitorWindows, CoversLieExactlyOverEveryOtherMonitorInBlackWithoutTakingActivation) {
   makeMainWindow();
-  fitMonitorCovers(monitorList({{Right, false}, {Primary, true}, {Below, false}}));
+  fitMonitorCovers(monitorCovers, monitorList({{Right, false}, {Primary, true}, {Below, false}}));
   const std::vector<RECT> covers = windowsOfClass("VorlCoverClass");
   ASSERT_EQ(covers.size(), 2u);
   EXPECT_TRUE(hasWindowAt(covers, Right));
   EXPECT_TRUE(hasWindowAt(covers, Below));
   for (const RECT& area : {Right, Below}) {
     HWND cover = coverAt(area);
-    ASSERT_TRUE(isMonitorCover(cover));
+    ASSERT_TRUE(isMonitorCover(monitorCovers, cover));
     const LONG extended = GetWindowLongA(cover, GWL_EXSTYLE);
     EXPECT_TRUE(extended & WS_EX_TOPMOST);
     EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
@@ -151,41 +157,41 @@ TEST_F(MonitorWindows, CoversLieExactlyOverEveryOtherMonitorInBlackWithoutTaking
   EXPECT_EQ(GetForegroundWindow(), mainWindow);
   drainQueue();
   EXPECT_EQ(takePosted(EndRequest), 0) << "making the covers ended the run";
-  EXPECT_FALSE(isMonitorCover(mainWindow));
-  EXPECT_FALSE(isMonitorCover(nullptr));
+  EXPECT_FALSE(isMonitorCover(monitorCovers, mainWindow));
+  EXPECT_FALSE(isMonitorCover(monitorCovers, nullptr));
 }
 
 TEST_F(MonitorWindows, CoversFollowTheMonitorsAndAreAllDestroyedAtTheEnd) {
   makeMainWindow();
-  fitMonitorCovers(monitorList({{Primary, true}, {Right, false}}));
+  fitMonitorCovers(monitorCovers, monitorList({{Primary, true}, {Right, false}}));
   HWND first = coverAt(Right);
-  ASSERT_TRUE(isMonitorCover(first));
+  ASSERT_TRUE(isMonitorCover(monitorCovers, first));
 
   // A mode change moved the monitor and another one appeared.
-  fitMonitorCovers(monitorList({{Primary, true}, {Moved, false}, {Below, false}}));
+  fitMonitorCovers(monitorCovers, monitorList({{Primary, true}, {Moved, false}, {Below, false}}));
   std::vector<RECT> covers = windowsOfClass("VorlCoverClass");
   ASSERT_EQ(covers.size(), 2u);
   EXPECT_TRUE(hasWindowAt(covers, Moved));
   EXPECT_TRUE(hasWindowAt(covers, Below));
   EXPECT_EQ(coverAt(Moved), first) << "the cover made first was moved, not made again";
 
-  fitMonitorCovers(monitorList({{Primary, true}, {Below, false}}));
+  fitMonitorCovers(monitorCovers, monitorList({{Primary, true}, {Below, false}}));
   covers = windowsOfClass("VorlCoverClass");
   ASSERT_EQ(covers.size(), 1u);
   EXPECT_TRUE(hasWindowAt(covers, Below));
 
   HWND last = coverAt(Below);
-  destroyMonitorCovers();
+  destroyMonitorCovers(monitorCovers);
   EXPECT_TRUE(windowsOfClass("VorlCoverClass").empty());
   EXPECT_FALSE(IsWindow(first));
   EXPECT_FALSE(IsWindow(last));
-  EXPECT_FALSE(isMonitorCover(last));
+  EXPECT_FALSE(isMonitorCover(monitorCovers, last));
   EXPECT_TRUE(IsWindow(mainWindow));
 }
 
 TEST_F(MonitorWindows, OneMonitorGetsNoCover) {
   makeMainWindow();
-  fitMonitorCovers(monitorList({{Primary, true}}));
+  fitMonitorCovers(monitorCovers, monitorList({{Primary, true}}));
   EXPECT_TRUE(windowsOfClass("VorlCoverClass").empty());
 }
 
@@ -200,9 +206,9 @@ class CoverProcedure : public MonitorWindows, public testing::WithParamInterface
 TEST_P(CoverProcedure, HandsButtonsAndCloseToTheFullScreenWindow) {
   const CoverInput& c = GetParam();
   makeMainWindow();
-  fitMonitorCovers(monitorList({{Primary, true}, {Right, false}}));
+  fitMonitorCovers(monitorCovers, monitorList({{Primary, true}, {Right, false}}));
   HWND cover = coverAt(Right);
-  ASSERT_TRUE(isMonitorCover(cover));
+  ASSERT_TRUE(isMonitorCover(monitorCovers, cover));
   drainQueue();
   SendMessageA(cover, c.message, 0x11, 0x220033);
   MSG posted;
@@ -229,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, CoverProcedure,
 
 TEST_F(MonitorWindows, AClickOnACoverDoesNotActivateIt) {
   makeMainWindow();
-  fitMonitorCovers(monitorList({{Primary, true}, {Right, false}}));
+  fitMonitorCovers(monitorCovers, monitorList({{Primary, true}, {Right, false}}));
   HWND cover = coverAt(Right);
   EXPECT_EQ(SendMessageA(cover, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(cover), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
             MA_NOACTIVATE);
@@ -250,7 +256,7 @@ class Activation : public MonitorWindows, public testing::WithParamInterface<Act
 TEST_P(Activation, EndsOnlyWhenItLeavesTheSaver) {
   const ActivationCase& c = GetParam();
   makeMainWindow();
-  fitMonitorCovers(monitorList({{Primary, true}, {Right, false}}));
+  fitMonitorCovers(monitorCovers, monitorList({{Primary, true}, {Right, false}}));
   HWND sameClass = createWindow(SaverClass, 500, 400, 50, 50);
   HWND otherClass = createWindow(OtherClass, 600, 400, 50, 50);
   ASSERT_NE(sameClass, nullptr);
@@ -279,17 +285,18 @@ INSTANTIATE_TEST_SUITE_P(Gaining, Activation,
 // --- the desktop mode's windows ------------------------------------------------
 
 TEST_F(MonitorWindows, DesktopWindowsCoverEachMonitorAndThePrimarysOwnsTheRun) {
-  ASSERT_TRUE(createDesktopWindows(monitorList({{Right, false}, {Primary, true}, {Below, false}}), SaverClass));
+  ASSERT_TRUE(createDesktopWindows(screens, monitorList({{Right, false}, {Primary, true}, {Below, false}}), SaverClass,
+                                   moduleInstance(), &record));
   drainQueue();
   EXPECT_EQ(takePosted(EndRequest), 0) << "activation moving among the new windows ended the run";
 
   const std::vector<RECT> windows = windowsOfClass(SaverClass);
   ASSERT_EQ(windows.size(), 3u);
   for (const RECT& area : {Primary, Right, Below}) EXPECT_TRUE(hasWindowAt(windows, area));
-  ASSERT_EQ(desktopScreens.count, 3u);
+  ASSERT_EQ(screens.count, 3u);
   int primaries = 0;
-  for (uint32_t k = 0; k < desktopScreens.count; ++k) {
-    const DesktopScreen& s = desktopScreens.screens[k];
+  for (uint32_t k = 0; k < screens.count; ++k) {
+    const DesktopScreen& s = screens.screens[k];
     RECT r;
     GetWindowRect(s.window, &r);
     EXPECT_EQ(s.width, static_cast<uint32_t>(r.right - r.left));
@@ -302,16 +309,16 @@ TEST_F(MonitorWindows, DesktopWindowsCoverEachMonitorAndThePrimarysOwnsTheRun) {
   }
   EXPECT_EQ(primaries, 1);
   RECT main;
-  GetWindowRect(renderContext.mainWindow, &main);
+  GetWindowRect(primaryDesktopWindow(screens), &main);
   EXPECT_TRUE(sameRect(main, Primary)) << "the password dialog's owner is the primary's window";
-  EXPECT_EQ(GetForegroundWindow(), renderContext.mainWindow);
+  EXPECT_EQ(GetForegroundWindow(), primaryDesktopWindow(screens));
 
   std::vector<HWND> made;
-  for (uint32_t k = 0; k < desktopScreens.count; ++k) made.push_back(desktopScreens.screens[k].window);
-  destroyDesktopWindows();
+  for (uint32_t k = 0; k < screens.count; ++k) made.push_back(screens.screens[k].window);
+  destroyDesktopWindows(screens);
   for (HWND window : made) EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(desktopScreens.count, 0u);
-  EXPECT_EQ(renderContext.mainWindow, nullptr);
+  EXPECT_EQ(screens.count, 0u);
+  EXPECT_EQ(primaryDesktopWindow(screens), nullptr);
 }
 
 TEST_F(MonitorWindows, ThisDesktopListsOnePrimaryMonitor) {

@@ -1,11 +1,10 @@
-#include "host/password_hooks.h"
+#include "windows/password_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/render_context.h"
 #include "tests/program/fake_library.h"
 
 namespace {
@@ -41,15 +40,15 @@ class PasswordHooks : public testing::Test {
     ASSERT_TRUE(reset && calls && lastOwner);
   }
   void TearDown() override {
-    releasePasswordProvider();
+    releasePasswordProvider(hooks);
     storeDesktopValue({false, 0, {}});
-    renderContext.mainWindow = nullptr;
     if (verifier) FreeLibrary(verifier);
     // The saver took no reference that it did not give back.
     EXPECT_EQ(GetModuleHandleA("PASSWORD.CPL"), nullptr);
   }
   void answer(std::vector<int> next) { reset(next.data(), static_cast<int>(next.size())); }
 
+  PasswordVerifier hooks;
   HMODULE verifier = nullptr;
   void (*reset)(const int*, int) = nullptr;
   int (*calls)() = nullptr;
@@ -68,8 +67,8 @@ TEST_P(DesktopSetting, DecidesWhetherTheVerifierIsAsked) {
   const DesktopCase& c = GetParam();
   storeDesktopValue(c.value);
   answer({0});
-  loadPasswordProvider();
-  EXPECT_EQ(verifyPassword(), !c.passwordAsked);
+  loadPasswordProvider(hooks);
+  EXPECT_EQ(verifyPassword(hooks, nullptr), !c.passwordAsked);
   EXPECT_EQ(calls(), c.passwordAsked ? 1 : 0);
 }
 
@@ -88,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PasswordHooks, VerifierAnswersInTurnAndOwnsItsDialogByTheMainWindow) {
   storeDesktopValue({true, REG_BINARY, {1, 0, 0, 0}});
-  renderContext.mainWindow = reinterpret_cast<HWND>(0x1234);
+  const HWND fullScreenWindow = reinterpret_cast<HWND>(0x1234);
   answer({0, 0, 7});
-  loadPasswordProvider();
-  EXPECT_FALSE(verifyPassword());
-  EXPECT_FALSE(verifyPassword());
-  EXPECT_TRUE(verifyPassword()) << "any non-zero answer accepts";
+  loadPasswordProvider(hooks);
+  EXPECT_FALSE(verifyPassword(hooks, fullScreenWindow));
+  EXPECT_FALSE(verifyPassword(hooks, fullScreenWindow));
+  EXPECT_TRUE(verifyPassword(hooks, fullScreenWindow)) << "any non-zero answer accepts";
   EXPECT_EQ(calls(), 3);
   EXPECT_EQ(lastOwner(), reinterpret_cast<HWND>(0x1234));
 }
@@ -101,36 +100,36 @@ TEST_F(PasswordHooks, VerifierAnswersInTurnAndOwnsItsDialogByTheMainWindow) {
 TEST_F(PasswordHooks, SettingIsReadOnceAtLoad) {
   storeDesktopValue({true, REG_BINARY, {1, 0, 0, 0}});
   answer({0, 0});
-  loadPasswordProvider();
+  loadPasswordProvider(hooks);
   storeDesktopValue({true, REG_BINARY, {0, 0, 0, 0}});
-  EXPECT_FALSE(verifyPassword());
-  EXPECT_FALSE(verifyPassword());
+  EXPECT_FALSE(verifyPassword(hooks, nullptr));
+  EXPECT_FALSE(verifyPassword(hooks, nullptr));
 }
 
 TEST_F(PasswordHooks, ReleaseForgetsTheVerifier) {
   storeDesktopValue({true, REG_BINARY, {1, 0, 0, 0}});
   answer({0});
-  loadPasswordProvider();
-  releasePasswordProvider();
-  EXPECT_TRUE(verifyPassword());
+  loadPasswordProvider(hooks);
+  releasePasswordProvider(hooks);
+  EXPECT_TRUE(verifyPassword(hooks, nullptr));
   EXPECT_EQ(calls(), 0);
-  releasePasswordProvider();  // a second release finds nothing to unload
+  releasePasswordProvider(hooks);  // a second release finds nothing to unload
 }
 
 TEST_F(PasswordHooks, LoadingAgainKeepsOneReference) {
   storeDesktopValue({true, REG_BINARY, {1, 0, 0, 0}});
-  loadPasswordProvider();
-  loadPasswordProvider();
+  loadPasswordProvider(hooks);
+  loadPasswordProvider(hooks);
   // TearDown releases once and then checks that the library is gone.
 }
 
 TEST_F(PasswordHooks, LoadWithoutPasswordDropsAnEarlierVerifier) {
   storeDesktopValue({true, REG_BINARY, {1, 0, 0, 0}});
   answer({0});
-  loadPasswordProvider();
+  loadPasswordProvider(hooks);
   storeDesktopValue({false, 0, {}});
-  loadPasswordProvider();
-  EXPECT_TRUE(verifyPassword());
+  loadPasswordProvider(hooks);
+  EXPECT_TRUE(verifyPassword(hooks, nullptr));
   EXPECT_EQ(calls(), 0);
 }
 

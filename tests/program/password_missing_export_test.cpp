@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/password_hooks.h"
+#include "windows/password_hooks.h"
 
 namespace {
 
@@ -11,10 +11,11 @@ TEST(PasswordHooks, LibraryWithoutTheVerifierMeansNoPassword) {
   const BYTE on[] = {1, 0, 0, 0};
   RegSetValueExA(key, "ScreenSaveUsePassword", 0, REG_BINARY, on, sizeof on);
 
-  loadPasswordProvider();
+  PasswordVerifier hooks;
+  loadPasswordProvider(hooks);
   EXPECT_EQ(GetModuleHandleA("PASSWORD.CPL"), nullptr) << "the library is released again";
-  EXPECT_TRUE(verifyPassword());
-  releasePasswordProvider();
+  EXPECT_TRUE(verifyPassword(hooks, nullptr));
+  releasePasswordProvider(hooks);
 
   RegDeleteValueA(key, "ScreenSaveUsePassword");
   RegCloseKey(key);

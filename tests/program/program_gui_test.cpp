@@ -14,12 +14,11 @@
 
 #include "engine/renderer.h"
 #include "engine/view.h"
-#include "host/full_screen.h"
-#include "host/full_screen_display.h"
+#include "windows/full_screen.h"
+#include "windows/full_screen_display.h"
 #include "core/engine_params.h"
 #include "core/palette_table.h"
-#include "host/preview.h"
-#include "host/render_context.h"
+#include "windows/preview.h"
 #include "core/saver_settings.h"
 #include "tests/program/fake_library.h"
 
@@ -48,9 +47,13 @@ void drainQueue() {
   }
 }
 
+// What every mode under test is given: this program's module and default settings.
+SaverSettings modeSettings;
+HINSTANCE moduleInstance = nullptr;
+
 void resetSettings() {
-  settings = SaverSettings{};
-  renderContext.moduleInstance = GetModuleHandleA(nullptr);
+  modeSettings = SaverSettings{};
+  moduleInstance = GetModuleHandleA(nullptr);
 }
 
 // --- the full-screen window procedure --------------------------------------
@@ -67,13 +70,14 @@ class FullScreenWindowProcedure : public testing::TestWithParam<MessageCase> {
  protected:
   void SetUp() override {
     resetSettings();
+    run.options.ending = RunEnding::AnyInputButF12;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = fullScreenWindowProcedure;
-    windowClass.hInstance = renderContext.moduleInstance;
+    windowClass.hInstance = moduleInstance;
     windowClass.lpszClassName = "ProcedureUnderTest";
     RegisterClassA(&windowClass);
     window = CreateWindowExA(0, "ProcedureUnderTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                             renderContext.moduleInstance, nullptr);
+                             moduleInstance, &record);
     ASSERT_NE(window, nullptr);
     drainQueue();
   }
@@ -82,11 +86,13 @@ class FullScreenWindowProcedure : public testing::TestWithParam<MessageCase> {
     drainQueue();
   }
   HWND window = nullptr;
+  SaverRun run;
+  FullScreenWindowRecord record{&run, nullptr};
 };
 
 TEST_P(FullScreenWindowProcedure, PostsTheEndRequestOnlyForUserActions) {
   const MessageCase& c = GetParam();
-  renderContext.snapshotRequested = 0;
+  run.snapshotWanted = 0;
   const LRESULT result = fullScreenWindowProcedure(window, c.message, c.wParam, 0);
   MSG posted;
   const bool ended = PeekMessageA(&posted, window, WM_USER, WM_USER, PM_REMOVE);
@@ -95,7 +101,7 @@ TEST_P(FullScreenWindowProcedure, PostsTheEndRequestOnlyForUserActions) {
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(PeekMessageA(&posted, window, WM_USER, WM_USER, PM_REMOVE)) << "one request per message";
   }
-  EXPECT_EQ(renderContext.snapshotRequested.load(), c.asksSnapshot ? 1 : 0);
+  EXPECT_EQ(run.snapshotWanted.load(), c.asksSnapshot ? 1 : 0);
   EXPECT_TRUE(IsWindow(window)) << "the window lives until the mode ends";
 }
 
@@ -134,13 +140,13 @@ LRESULT CALLBACK parentProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 HWND createParent(int width, int height) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = parentProcedure;
-  windowClass.hInstance = renderContext.moduleInstance;
+  windowClass.hInstance = moduleInstance;
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   windowClass.lpszClassName = "PreviewParent";
   RegisterClassA(&windowClass);
   // A borderless popup: its client area is the whole window.
   return CreateWindowExA(WS_EX_TOPMOST, "PreviewParent", "host", WS_POPUP | WS_VISIBLE, 40, 30, width, height,
-                         nullptr, nullptr, renderContext.moduleInstance, nullptr);
+                         nullptr, nullptr, moduleInstance, nullptr);
 }
 
 enum class PreviewEnd { CloseChild, DestroyParent };
@@ -168,19 +174,22 @@ class Preview : public testing::TestWithParam<PreviewCase> {};
 TEST_P(Preview, FillsTheParentAndEndsWhenTheChildGoes) {
   const PreviewCase& c = GetParam();
   resetSettings();
-  settings.a_re = 0;
-  settings.a_im = 0;
+  modeSettings.a_re = 0;
+  modeSettings.a_im = 0;
   drainQueue();
   HWND parent = createParent(c.width, c.height);
   ASSERT_NE(parent, nullptr);
 
   PreviewSeen seen;
+  PreviewSession session;
+  session.instance = moduleInstance;
+  session.settings = &modeSettings;
   std::thread driver([&] {
-    seen.started = waitFor([] { return peek(renderContext.mainWindow) != nullptr; });
-    HWND child = peek(renderContext.mainWindow);
+    seen.started = waitFor([&] { return peek(session.window) != nullptr; });
+    HWND child = peek(session.window);
     if (seen.started && c.width > 0 && c.height > 0) {
-      seen.started = waitFor([] { return peek(renderContext.renderThread) != nullptr; });
-      seen.priority = GetThreadPriority(peek(renderContext.renderThread));
+      seen.started = waitFor([&] { return peek(session.thread.handle) != nullptr; });
+      seen.priority = GetThreadPriority(peek(session.thread.handle));
     }
     std::this_thread::sleep_for(700ms);  // several frames
     GetWindowRect(child, &seen.childRect);
@@ -196,12 +205,12 @@ TEST_P(Preview, FillsTheParentAndEndsWhenTheChildGoes) {
     else
       PostMessageA(parent, DestroyYourself, 0, 0);
   });
-  EXPECT_EQ(PreviewMode(parent), 0);
+  EXPECT_EQ(PreviewMode(session, parent), 0);
   driver.join();
 
   EXPECT_TRUE(seen.started);
-  EXPECT_EQ(renderContext.mainWindow, nullptr);
-  EXPECT_EQ(renderContext.renderThread, nullptr);
+  EXPECT_EQ(session.window, nullptr);
+  EXPECT_EQ(session.thread.handle, nullptr);
   EXPECT_EQ(seen.childRect.right - seen.childRect.left, c.width);
   EXPECT_EQ(seen.childRect.bottom - seen.childRect.top, c.height);
   EXPECT_EQ(seen.childRect.left, seen.parentRect.left);
@@ -213,11 +222,11 @@ TEST_P(Preview, FillsTheParentAndEndsWhenTheChildGoes) {
   if (c.comparePixels) {
     const uint32_t stride = (c.width + 3) & ~3;
     // The preview keeps pixels square: the fit view of its size.
-    const EngineState e = setupView(engineParamsFrom(settings, ViewShape::Fit), c.width, c.height);
+    const EngineState e = setupView(engineParamsFrom(modeSettings, ViewShape::Fit), c.width, c.height);
     std::vector<uint8_t> frame(stride * c.height);
     renderFrame(e, frame.data(), stride, 0.0f, 0.0f);
     uint32_t colors[PaletteSize];
-    buildPaletteTable(colors, settings.it, settings.cols1);
+    buildPaletteTable(colors, modeSettings.it, modeSettings.cols1);
     int wrong = 0;
     std::set<COLORREF> distinct;
     for (int y = 0; y < c.height; ++y)
@@ -260,7 +269,6 @@ DisplayMode currentDisplayMode() {
   return DisplayMode{mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel};
 }
 
-bool passRunning() { return peek(renderContext.backBuffer) != nullptr && peek(renderContext.renderThread) != nullptr; }
 
 class FullScreen : public testing::Test {
  protected:
@@ -275,7 +283,9 @@ class FullScreen : public testing::Test {
     ASSERT_TRUE(reset && calls && lastOwner);
     desktop = currentDisplayMode();
     snapshotBase = 3500000000u + (GetCurrentProcessId() % 10000) * 100;
-    renderContext.snapshotCounter = snapshotBase;
+    session.instance = moduleInstance;
+    session.settings = &modeSettings;
+    session.snapshotCounter = snapshotBase;
   }
   void TearDown() override {
     usePassword(false);
@@ -301,21 +311,27 @@ class FullScreen : public testing::Test {
     int cursorBefore = ShowCursor(TRUE);
     ShowCursor(FALSE);
     std::thread driver(drive);
-    EXPECT_EQ(FullScreenMode(), 0);
+    EXPECT_EQ(FullScreenMode(session), 0);
     driver.join();
     int cursorAfter = ShowCursor(TRUE);
     ShowCursor(FALSE);
     EXPECT_EQ(cursorAfter, cursorBefore) << "the cursor is shown again as often as it was hidden";
-    EXPECT_EQ(renderContext.mainWindow, nullptr);
-    EXPECT_EQ(renderContext.renderThread, nullptr);
-    EXPECT_EQ(renderContext.directDraw, nullptr);
-    EXPECT_EQ(renderContext.primarySurface, nullptr);
-    EXPECT_EQ(renderContext.backBuffer, nullptr);
-    EXPECT_EQ(renderContext.paletteObject, nullptr);
+    EXPECT_EQ(session.mainWindow, nullptr);
+    EXPECT_EQ(session.thread.handle, nullptr);
+    EXPECT_EQ(session.display.directDraw, nullptr);
+    EXPECT_EQ(session.display.primarySurface, nullptr);
+    EXPECT_EQ(session.display.backBuffer, nullptr);
+    EXPECT_EQ(session.display.paletteObject, nullptr);
     EXPECT_EQ(currentDisplayMode(), desktop) << "the display mode is given back";
   }
 
-  static void press(WPARAM key) { PostMessageA(peek(renderContext.mainWindow), WM_KEYDOWN, key, 0); }
+  bool passRunning() const {
+    return peek(session.display.backBuffer) != nullptr && peek(session.thread.handle) != nullptr;
+  }
+  HWND mainWindow() const { return peek(session.mainWindow); }
+  void press(WPARAM key) const { PostMessageA(mainWindow(), WM_KEYDOWN, key, 0); }
+
+  FullScreenSession session;
 
   HMODULE verifier = nullptr;
   void (*reset)(const int*, int) = nullptr;
@@ -326,25 +342,25 @@ class FullScreen : public testing::Test {
 };
 
 TEST_F(FullScreen, RunsAtTheChosenModeWritesASnapshotOnF12AndEndsOnAKey) {
-  settings.res = 1;
+  modeSettings.res = 1;
   // Neither end of the palette is black or white: none of its 256 entries is the system's.
-  settings.it = 255;
-  settings.cols1.startColor = 0x203040;
-  settings.cols1.endColor = 0xC0A060;
+  modeSettings.it = 255;
+  modeSettings.cols1.startColor = 0x203040;
+  modeSettings.cols1.endColor = 0xC0A060;
   uint32_t table[PaletteSize];
-  buildPaletteTable(table, settings.it, settings.cols1);
+  buildPaletteTable(table, modeSettings.it, modeSettings.cols1);
   PALETTEENTRY expected[256];
   fillPaletteEntries(expected, table);
   PALETTEENTRY shown[256] = {};
   DisplayMode during;
   bool snapshotServed = false;
   run([&] {
-    if (!waitFor(passRunning)) return PostMessageA(peek(renderContext.mainWindow), WM_CLOSE, 0, 0), void();
-    peek(renderContext.paletteObject)->GetEntries(0, 0, 256, shown);
+    if (!waitFor([&] { return passRunning(); })) return PostMessageA(mainWindow(), WM_CLOSE, 0, 0), void();
+    peek(session.display.paletteObject)->GetEntries(0, 0, 256, shown);
     during = currentDisplayMode();
     press(VK_F12);
     snapshotServed = waitFor([&] { return GetFileAttributesA(snapshotName(snapshotBase).c_str()) != INVALID_FILE_ATTRIBUTES &&
-                                          renderContext.snapshotRequested.load() == 0; });
+                                          session.run.snapshotWanted.load() == 0; });
     press('Q');
   });
   EXPECT_EQ(during, (DisplayMode{320, 240, 8}));
@@ -367,8 +383,8 @@ TEST_F(FullScreen, RunsAtTheChosenModeWritesASnapshotOnF12AndEndsOnAKey) {
 }
 
 TEST_F(FullScreen, RefusedPasswordStartsANewRunInTheSameMode) {
-  settings.res = 0;
-  settings.trip = 1;
+  modeSettings.res = 0;
+  modeSettings.trip = 1;
   usePassword(true);
   answer({0, 1});
   std::vector<DisplayMode> modes;
@@ -377,9 +393,9 @@ TEST_F(FullScreen, RefusedPasswordStartsANewRunInTheSameMode) {
   run([&] {
     for (int pass = 0; pass < 2; ++pass) {
       if (!waitFor([&] { return passRunning() && calls() == pass; })) break;
-      window = peek(renderContext.mainWindow);
+      window = mainWindow();
       modes.push_back(currentDisplayMode());
-      threads.push_back(peek(renderContext.renderThread));
+      threads.push_back(peek(session.thread.handle));
       std::this_thread::sleep_for(200ms);
       PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
       waitFor([&] { return calls() == pass + 1; });
@@ -398,7 +414,7 @@ TEST_F(FullScreen, QuitMessageEndsTheRunAndStillAsksForThePassword) {
   answer({1});
   const DWORD mainThread = GetCurrentThreadId();
   run([&] {
-    if (waitFor(passRunning)) PostThreadMessageA(mainThread, WM_QUIT, 0, 0);
+    if (waitFor([&] { return passRunning(); })) PostThreadMessageA(mainThread, WM_QUIT, 0, 0);
   });
   EXPECT_EQ(calls(), 1);
 }
@@ -407,7 +423,7 @@ TEST_F(FullScreen, WithoutPasswordTheFirstEndEndsTheMode) {
   usePassword(false);
   answer({0});
   run([&] {
-    if (waitFor(passRunning)) PostMessageA(peek(renderContext.mainWindow), WM_ACTIVATE, WA_INACTIVE, 0);
+    if (waitFor([&] { return passRunning(); })) PostMessageA(mainWindow(), WM_ACTIVATE, WA_INACTIVE, 0);
   });
   EXPECT_EQ(calls(), 0);
 }

@@ -1,5 +1,4 @@
-#include "host/mode_engine.h"
-#include "host/snapshot.h"
+#include "windows/snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +6,6 @@
 #include <vector>
 
 #include "engine/view.h"
-#include "host/render_context.h"
 #include "core/engine_params.h"
 #include "core/saver_settings.h"
 #include "core/snapshot_record.h"
@@ -109,29 +107,30 @@ TEST(SnapshotNames, CounterContinuesFromCallToCall) {
 }
 
 // The real writer, into c:\ at numbers no one else uses.
-TEST(WriteSnapshot, WritesTheRecordOfTheLiveSettingsAndView) {
+TEST(WriteSnapshot, WritesTheRecordOfTheSettingsAndView) {
+  SaverSettings settings;
   settings.model = 5;
   settings.it = 77;
   settings.cols1 = defaultGradient();
   settings.cols1.stopCount = 3;
   settings.cols1.interpolation = Sinusoidal;
   for (int j = 0; j < 3; ++j) settings.cols1.stops[j] = GradientStop{0x112233u * (j + 1), 0.25f * (j + 1)};
-  modeEngine = setupView(engineParamsFrom(settings, ViewShape::Classic), 320, 240);
+  const EngineState engine = setupView(engineParamsFrom(settings, ViewShape::Classic), 320, 240);
 
   const uint32_t first = 3000000000u + (GetCurrentProcessId() % 100000) * 10;
   const std::string taken = "c:\\scr" + std::to_string(first) + ".kwv";
   const std::string next = "c:\\scr" + std::to_string(first + 1) + ".kwv";
   const std::string after = "c:\\scr" + std::to_string(first + 2) + ".kwv";
   touch(taken, "taken");
-  renderContext.snapshotCounter = first;
+  uint32_t counter = first;
 
-  writeSnapshot(0.1f, -0.3f);
-  writeSnapshot(0.2f, -0.4f);
-  EXPECT_EQ(renderContext.snapshotCounter, first + 3);
+  writeSnapshot(0.1f, -0.3f, engine.view, settings, counter);
+  writeSnapshot(0.2f, -0.4f, engine.view, settings, counter);
+  EXPECT_EQ(counter, first + 3);
 
   uint8_t expected[SnapshotMaxSize];
   const SnapshotLayout layout =
-      buildSnapshotRecord(expected, 0.1f, -0.3f, modelInfo(5), 77, modeEngine.view, settings.cols1);
+      buildSnapshotRecord(expected, 0.1f, -0.3f, modelInfo(5), 77, engine.view, settings.cols1);
   EXPECT_EQ(layout.size, 128u + 3 * 8);
   EXPECT_EQ(readAll(next), std::vector<uint8_t>(expected, expected + layout.size));
   EXPECT_EQ(readAll(after).size(), layout.size) << "the second snapshot gets its own file";

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/snapshot.h"
+#include "windows/snapshot.h"
 
 // 37 x 21 (odd, so BMP rows are padded) at a pitch of 40. Pixel (x, y) of row
 // y counted from yMin is a value no other row has at that column, so a picture

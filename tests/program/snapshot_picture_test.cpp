@@ -1,6 +1,6 @@
 // The picture beside a snapshot: the frame through its palette, top row = frame
 // row 0, as a palette PNG (WIC) and as the BMP written where WIC is missing.
-#include "host/snapshot_picture.h"
+#include "windows/snapshot_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,22 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/model_info.h"
-#include "host/render_context.h"
-#include "core/saver_settings.h"
-#include "host/snapshot.h"
-#include "host/snapshot_picture.h"
+#include "windows/snapshot.h"
+#include "windows/snapshot_picture.h"
 #include "core/snapshot_record.h"
 #include "tests/program/snapshot_fixture.h"
 
 namespace {
-
-// The process's settings are not the fixture frame's: a record must be of the
-// frame it was asked for.
-void useOtherSettings() {
-  settings.model = 2;
-  settings.it = 30;
-  settings.cols1 = defaultGradient();
-}
 
 std::vector<uint8_t> expectedRecord(const SnapshotFrame& frame) {
   uint8_t bytes[SnapshotMaxSize];
@@ -47,7 +37,6 @@ void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 class SnapshotSave : public testing::TestWithParam<SaveCase> {
  protected:
   void SetUp() override {
-    useOtherSettings();
     root = uniqueFolder("save");
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
     ASSERT_TRUE(writeBytes(root + "\\file", "a file, not a folder"));
@@ -75,10 +64,10 @@ TEST_P(SnapshotSave, WritesBothFilesUnderOneFreeNumberInTheFirstFolderThatTakesT
   const SnapshotPicture picture{reinterpret_cast<const uint8_t*>(FakePicture.data()),
                                 c.extension ? static_cast<uint32_t>(FakePicture.size()) : 0, c.extension};
   const char* list[2] = {folders[0].c_str(), folders[1].c_str()};
-  renderContext.snapshotCounter = 0;
+  uint32_t counter = 0;
 
-  EXPECT_EQ(saveSnapshotIn(list, 2, f.frame, picture), c.savedIn >= 0);
-  EXPECT_EQ(renderContext.snapshotCounter, c.counterAfter);
+  EXPECT_EQ(saveSnapshotIn(list, 2, f.frame, picture, counter), c.savedIn >= 0);
+  EXPECT_EQ(counter, c.counterAfter);
 
   std::vector<std::string> expected[2] = {c.taken, {}};
   if (c.savedIn >= 0) {
@@ -133,9 +122,9 @@ TEST_F(SnapshotSave, CounterRunsOnAcrossFolders) {
   makeFixtureFrame(f, true);
   const SnapshotPicture picture{reinterpret_cast<const uint8_t*>(FakePicture.data()),
                                 static_cast<uint32_t>(FakePicture.size()), "png"};
-  renderContext.snapshotCounter = 4;
-  for (int i = 0; i < 2; ++i) EXPECT_TRUE(saveSnapshotIn(list, 2, f.frame, picture));
-  EXPECT_EQ(renderContext.snapshotCounter, 7u);
+  uint32_t counter = 4;
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(saveSnapshotIn(list, 2, f.frame, picture, counter));
+  EXPECT_EQ(counter, 7u);
   EXPECT_EQ(folderNames(second), (std::vector<std::string>{"scr4.kwv", "scr4.png", "scr5.kwv", "scr6.kwv", "scr6.png"}));
 }
 
@@ -147,9 +136,9 @@ TEST_F(SnapshotSave, FolderFullOfTakenNamesGivesWayToTheNext) {
   const char* list[2] = {first.c_str(), second.c_str()};
   FixtureFrame f;
   makeFixtureFrame(f, false);
-  renderContext.snapshotCounter = 0;
-  EXPECT_TRUE(saveSnapshotIn(list, 2, f.frame, SnapshotPicture{nullptr, 0, nullptr}));
-  EXPECT_EQ(renderContext.snapshotCounter, SnapshotNamesPerCall + 1);
+  uint32_t counter = 0;
+  EXPECT_TRUE(saveSnapshotIn(list, 2, f.frame, SnapshotPicture{nullptr, 0, nullptr}, counter));
+  EXPECT_EQ(counter, SnapshotNamesPerCall + 1);
   const std::string name = "scr" + std::to_string(SnapshotNamesPerCall) + ".kwv";
   EXPECT_EQ(folderNames(second), std::vector<std::string>{name});
   EXPECT_EQ(folderNames(first).size(), SnapshotNamesPerCall);
@@ -158,18 +147,17 @@ TEST_F(SnapshotSave, FolderFullOfTakenNamesGivesWayToTheNext) {
 // The real F12 writer, into c:\ at numbers no one else uses: the record for the
 // frame's own view, and the frame's PNG.
 TEST(SaveSnapshot, WritesTheRecordAndThePngOfTheFrameIntoDriveC) {
-  useOtherSettings();
   const uint32_t first = 3100000000u + (GetCurrentProcessId() % 100000) * 10;
   auto name = [&](uint32_t n, const char* extension) {
     return "c:\\scr" + std::to_string(first + n) + "." + extension;
   };
   ASSERT_TRUE(writeBytes(name(0, "png"), "taken"));
-  renderContext.snapshotCounter = first;
+  uint32_t counter = first;
   FixtureFrame f;
   makeFixtureFrame(f, true);
 
-  saveSnapshot(f.frame);
-  EXPECT_EQ(renderContext.snapshotCounter, first + 2);
+  saveSnapshot(f.frame, counter);
+  EXPECT_EQ(counter, first + 2);
   EXPECT_FALSE(pathExists(name(0, "kwv")));
   EXPECT_EQ(readBytes(name(1, "kwv")), expectedRecord(f.frame));
   const DecodedPicture decoded = decodePicture(readBytes(name(1, "png")));

@@ -7,11 +7,14 @@
 # Inside the virtual desktop, display-mode changes, 8-bit palettes and page flips
 # work, which plain Xvfb does not offer. WINEARCH at start (win32 by default,
 # win64 for the x64 saver's tests) makes the prefix; the session remembers it.
+# VORLITH_DESKTOP_SIZE at start: the virtual desktop's size (default 1024x768,
+# what the tests expect), at most the 1280x1024 of the X screen.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/private-profile.sh"
 action=$1 dir=$2; shift 2
 mkdir -p "$dir"
 env_file=$dir/session.env
+desktop_size=${VORLITH_DESKTOP_SIZE:-1024x768}
 export WINEPREFIX=$dir/prefix
 # The 32-bit saver and its tests run in 32-bit prefixes, also where wine64 is installed.
 export WINEARCH=${WINEARCH:-win32}
@@ -33,17 +36,21 @@ start)
   echo "DISPLAY=:$n" >>"$env_file"
   echo "WINEARCH=$WINEARCH" >>"$env_file"
   # The one monitor Wine reports: the virtual desktop.
-  echo "MONITORS=1024x768+0+0" >>"$env_file"
+  echo "MONITORS=$desktop_size+0+0" >>"$env_file"
   export DISPLAY=:$n
   if [[ ! -f $WINEPREFIX/.vorlith-ready ]]; then
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
     make_profile_private "$WINEPREFIX"
-    # Every program of this prefix runs inside one 1024x768 virtual desktop.
+    # Every program of this prefix runs inside one virtual desktop.
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
     wineserver -w
     touch "$WINEPREFIX/.vorlith-ready"
+  fi
+  if [[ $(cat "$WINEPREFIX/.vorlith-desktop-size" 2>/dev/null) != "$desktop_size" ]]; then
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop_size" /f >/dev/null 2>&1
+    wineserver -w
+    echo "$desktop_size" >"$WINEPREFIX/.vorlith-desktop-size"
   fi
   wineserver -k 2>/dev/null || true
   ;;

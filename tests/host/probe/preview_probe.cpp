@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/saver_main.h"
+#include "windows/saver_main.h"
 #include "tests/host/driver/files.h"
 
 struct ProbeState {

@@ -1,3 +1,0 @@
-#include "host/mode_engine.h"
-
-EngineState modeEngine{};

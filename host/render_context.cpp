@@ -1,4 +1,0 @@
-#include "host/render_context.h"
-
-// Zero at process start: no window, no thread, no DirectDraw objects, counter 0.
-RenderContext renderContext{};
