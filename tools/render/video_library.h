@@ -2,7 +2,7 @@
 // The MP4 writer's shared object (media/video_module.h), loaded only for
 // --video: every other run starts without FFmpeg's libraries. It lies at
 // videoModulePath from the program's own folder (the package's
-// /usr/lib/vorlith/vorlith-video.so beside /usr/bin; the same place relative
+// /usr/lib/<multiarch>/vorlith/vorlith-video.so beside /usr/bin; the same place relative
 // to the program in the build).
 #include <string>
 
