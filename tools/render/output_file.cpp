@@ -250,6 +250,8 @@ bool commitOutputFile(OutputFile& f, std::string& error) {
   }
   if (ok && f.inPlace >= 0) {
     ok = copyIntoPlace(f, error);
+    // The bytes are in the file itself now; the copy goes either way.
+    if (ok) ::unlink(f.temporary.c_str());
   } else if (ok && !f.temporary.empty() && ::rename(f.temporary.c_str(), f.path.c_str()) != 0) {
     error = outputFailure(f, errno);
     ok = false;
