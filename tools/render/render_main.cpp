@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
   if (o.listGradients) return listGradients();
   RenderInputs in;
   if (!loadRenderInputs(o, in, error)) return fail(ExitBadInput, error);
+  // Every run that writes files cleans up after a failed write or an ending signal, a gradient's too.
+  catchEndingSignals();
   if (writesGradientOnly(o)) return writeGradientOutputs(o, in);
   const SaverSettings settings = renderSettings(o, in);
   uint32_t palette[PaletteSize];
@@ -162,7 +164,6 @@ int main(int argc, char** argv) {
     if (videoModule == nullptr) return fail(ExitWriteFailed, error);
   }
 
-  catchEndingSignals();
   Outputs out;
   // The temporary files are made while this is the only thread, with the
   // ending signals held back, so the handler knows every one.
