@@ -15,7 +15,8 @@ constexpr size_t FlightBudgetBytes = size_t{768} << 20;
 struct Slot {
   RunScreen screen;
   FrameProducts products;
-  bool ready = false;  // drawn and made, not written yet
+  bool shaped = false;  // its memory made, by the drawing thread that first took it
+  bool ready = false;   // drawn and made, not written yet
 };
 
 struct Drawer {
@@ -26,6 +27,7 @@ struct Drawer {
 
 struct Flight {
   const RenderOptions& o;
+  const RenderInputs& in;
   const Outputs& out;
   uint32_t first;
   uint32_t end;
@@ -54,10 +56,20 @@ void drawFrames(Flight& f, Drawer& d) {
       frame = f.nextClaim++;
     }
     Slot& slot = slotOf(f, frame);
-    drawScreen(d.run, slot.screen, frameParameter(d.run, frameMs(f.o, frame), 0));
     std::string error;
-    const bool made =
-        makeFrameProducts(f.out, d.maker, frame, slot.screen.indices, slot.screen.pitch, slot.products, error);
+    bool made = true;
+    if (!slot.shaped) {
+      // On the drawing threads, so that the memory of the frames is first
+      // touched on many threads at once rather than before the first frame.
+      reshapeScreen(d.run, slot.screen, f.o.width, f.o.height);
+      shapeRenderView(f.o, f.in, slot.screen.engine);
+      made = openFrameProducts(f.out, slot.products, error);
+      slot.shaped = true;
+    }
+    if (made) {
+      drawScreen(d.run, slot.screen, frameParameter(d.run, frameMs(f.o, frame), 0));
+      made = makeFrameProducts(f.out, d.maker, frame, slot.screen.indices, slot.screen.pitch, slot.products, error);
+    }
     {
       const std::lock_guard<std::mutex> hold(f.lock);
       if (made) {
@@ -72,12 +84,12 @@ void drawFrames(Flight& f, Drawer& d) {
   }
 }
 
-bool prepare(Flight& f, std::vector<std::unique_ptr<Drawer>>& drawers, const FlightPlan& plan, const RenderInputs& in,
-             uint32_t threads, std::string& error) {
+bool prepare(Flight& f, std::vector<std::unique_ptr<Drawer>>& drawers, const FlightPlan& plan, uint32_t threads,
+             std::string& error) {
   for (uint32_t k = 0; k < plan.drawers; ++k) {
     drawers.push_back(std::make_unique<Drawer>());
     Drawer& d = *drawers.back();
-    d.started = startRenderRun(d.run, f.o, in, drawerThreads(plan, threads, k));
+    d.started = startRenderRun(d.run, f.o, f.in, drawerThreads(plan, threads, k));
     if (!d.started) {
       error = "out of memory";
       return false;
@@ -85,11 +97,6 @@ bool prepare(Flight& f, std::vector<std::unique_ptr<Drawer>>& drawers, const Fli
     if (!openFrameMaker(f.out, d.maker, error)) return false;
   }
   f.slots.resize(plan.slots);
-  for (Slot& slot : f.slots) {
-    reshapeScreen(drawers[0]->run, slot.screen, f.o.width, f.o.height);
-    shapeRenderView(f.o, in, slot.screen.engine);
-    if (!openFrameProducts(f.out, slot.products, error)) return false;
-  }
   return true;
 }
 
@@ -107,7 +114,8 @@ FlightPlan planFlight(uint32_t frames, uint32_t threads, size_t frameBytes) {
   FlightPlan plan;
   if (frames == 0 || threads == 0) return plan;
   const size_t bytes = frameBytes > 0 ? frameBytes : 1;
-  // Two frames a drawing thread: one drawn while the other waits for its turn.
+  // Two frames a drawing thread: one drawn while the other waits for its
+  // turn, so a slow frame holds up the writing, not the drawing.
   size_t fit = FlightBudgetBytes / (2 * bytes);
   if (fit < 1) fit = 1;
   uint32_t drawers = threads < frames ? threads : frames;
@@ -132,9 +140,9 @@ bool renderFramesInFlight(const RenderOptions& o, const RenderInputs& in, Output
   if (out.videoOpen) frameBytes += 2 * pixels;
   const FlightPlan plan = planFlight(o.frames - first, threads, frameBytes);
 
-  Flight f{o, out, first, o.frames, {}, {}, {}, {}, first, first, false, {}};
+  Flight f{o, in, out, first, o.frames, {}, {}, {}, {}, first, first, false, {}};
   std::vector<std::unique_ptr<Drawer>> drawers;
-  if (!prepare(f, drawers, plan, in, threads, error)) {
+  if (!prepare(f, drawers, plan, threads, error)) {
     release(f, drawers);
     return false;
   }
