@@ -36,8 +36,9 @@ const VideoModule* loadVideoLibrary(std::string& error) {
   const auto entry = reinterpret_cast<Entry>(::dlsym(handle, VideoModuleEntry));
   const VideoModule* module = entry != nullptr ? entry() : nullptr;
   if (module == nullptr || module->version != VideoModuleVersion) {
+    // Left loaded: the run ends at once, and unloading would drop what the
+    // libraries it brought have allocated from every leak check's view.
     error = "cannot load the video library for --video: " + path + " is not this program's MP4 writer";
-    ::dlclose(handle);
     return nullptr;
   }
   return module;
