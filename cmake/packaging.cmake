@@ -17,6 +17,11 @@ if(TARGET vorlith)
 endif()
 if(TARGET vorlith-render)
   install(TARGETS vorlith-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The MP4 writer, which vorlith-render loads for --video alone, where the
+  # program looks for it (media/CMakeLists.txt). dpkg-shlibdeps reads it with
+  # the programs, so Depends names the FFmpeg libraries it links.
+  install(TARGETS vorlith_video_module LIBRARY DESTINATION ${VORLITH_VIDEO_MODULE_DIR} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
+                                                                                   WORLD_READ)
 endif()
 if(TARGET vorlith-wayland)
   install(TARGETS vorlith-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -24,10 +24,15 @@ std::string avError(int code) {
   return text;
 }
 
+void releasePicture(VideoPicture& p) {
+  sws_freeContext(p.scaler);
+  av_frame_free(&p.frame);
+  p = VideoPicture{};
+}
+
 void release(VideoWriter& w) {
-  sws_freeContext(w.scaler);
+  releasePicture(w.picture);
   av_packet_free(&w.packet);
-  av_frame_free(&w.frame);
   avcodec_free_context(&w.codec);
   avformat_free_context(w.format);  // frees the stream as well, not the I/O context
   if (w.io != nullptr) av_freep(&w.io->buffer);
@@ -138,9 +143,8 @@ bool openVideoWriter(VideoWriter& w, std::FILE* out, uint32_t width, uint32_t he
 
   w.stream = avformat_new_stream(w.format, nullptr);
   w.codec = avcodec_alloc_context3(encoder);
-  w.frame = av_frame_alloc();
   w.packet = av_packet_alloc();
-  if (w.stream == nullptr || w.codec == nullptr || w.frame == nullptr || w.packet == nullptr) {
+  if (w.stream == nullptr || w.codec == nullptr || w.packet == nullptr) {
     return fail(w, error, "cannot set up the video: out of memory");
   }
   AVCodecContext* c = w.codec;
@@ -169,22 +173,15 @@ bool openVideoWriter(VideoWriter& w, std::FILE* out, uint32_t width, uint32_t he
   w.stream->time_base = timeBase;
   w.stream->avg_frame_rate = c->framerate;
 
-  w.frame->format = AV_PIX_FMT_YUV420P;
-  w.frame->width = paddedWidth;
-  w.frame->height = paddedHeight;
-  result = av_frame_get_buffer(w.frame, 0);
-  if (result < 0) return fail(w, error, "cannot set up the video: " + avError(result));
-  w.scaler = sws_getContext(paddedWidth, paddedHeight, AV_PIX_FMT_PAL8, paddedWidth, paddedHeight, AV_PIX_FMT_YUV420P,
-                            SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (w.scaler == nullptr) return fail(w, error, "cannot set up the palette conversion");
+  if (!openVideoPicture(w.picture, width, height, error)) {
+    release(w);
+    return false;
+  }
 
   result = avformat_write_header(w.format, nullptr);
   if (result < 0) return fail(w, error, "cannot write the MP4 header: " + avError(result));
   w.width = width;
   w.height = height;
-  if (width != static_cast<uint32_t>(paddedWidth) || height != static_cast<uint32_t>(paddedHeight)) {
-    w.padded.resize(static_cast<size_t>(paddedWidth) * paddedHeight);
-  }
   return true;
 }
 
@@ -205,21 +202,55 @@ bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, ui
   return true;
 }
 
-bool writeVideoFrame(VideoWriter& w, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
-                     std::string& error) {
-  const int paddedWidth = w.frame->width;
-  const int paddedHeight = w.frame->height;
+bool openVideoPicture(VideoPicture& p, uint32_t width, uint32_t height, std::string& error) {
+  p = VideoPicture{};
+  if (!fitsVideo(width, height, 1, error)) return false;
+  const int paddedWidth = static_cast<int>(width + (width & 1));
+  const int paddedHeight = static_cast<int>(height + (height & 1));
+  p.frame = av_frame_alloc();
+  if (p.frame == nullptr) {
+    error = "cannot set up the video: out of memory";
+    return false;
+  }
+  p.frame->format = AV_PIX_FMT_YUV420P;
+  p.frame->width = paddedWidth;
+  p.frame->height = paddedHeight;
+  const int result = av_frame_get_buffer(p.frame, 0);
+  if (result < 0) {
+    error = "cannot set up the video: " + avError(result);
+    releasePicture(p);
+    return false;
+  }
+  p.scaler = sws_getContext(paddedWidth, paddedHeight, AV_PIX_FMT_PAL8, paddedWidth, paddedHeight, AV_PIX_FMT_YUV420P,
+                            SWS_BICUBIC, nullptr, nullptr, nullptr);
+  if (p.scaler == nullptr) {
+    error = "cannot set up the palette conversion";
+    releasePicture(p);
+    return false;
+  }
+  p.width = width;
+  p.height = height;
+  if (width != static_cast<uint32_t>(paddedWidth) || height != static_cast<uint32_t>(paddedHeight)) {
+    p.padded.resize(static_cast<size_t>(paddedWidth) * paddedHeight);
+  }
+  return true;
+}
+
+bool convertVideoPicture(VideoPicture& p, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
+                         std::string& error) {
+  const int paddedWidth = p.frame->width;
+  const int paddedHeight = p.frame->height;
   const uint8_t* indices = pixels;
   int stride = static_cast<int>(pitch);
-  if (!w.padded.empty()) {
+  if (!p.padded.empty()) {
     // An index copy, one byte a pixel: the last column and row repeated into the padding.
     for (int y = 0; y < paddedHeight; ++y) {
-      const uint8_t* from = pixels + static_cast<size_t>(std::min<uint32_t>(y, w.height - 1)) * pitch;
-      uint8_t* to = w.padded.data() + static_cast<size_t>(y) * paddedWidth;
-      std::memcpy(to, from, w.width);
-      if (static_cast<uint32_t>(paddedWidth) > w.width) to[w.width] = from[w.width - 1];
+      const uint8_t* from = pixels + static_cast<size_t>(std::min<uint32_t>(y, p.height - 1)) * pitch;
+      uint8_t* to = p.padded.data() + static_cast<size_t>(y) * paddedWidth;
+      std::memcpy(to, from, p.width);
+      if (static_cast<uint32_t>(paddedWidth) > p.width) to[p.width] = from[p.width - 1];
     }
-    indices = w.padded.data();
+    indices = p.padded.data();
     stride = paddedWidth;
   }
   // swscale reads the palette on every call, as 0xAARRGGBB words.
@@ -227,25 +258,40 @@ bool writeVideoFrame(VideoWriter& w, const uint8_t* pixels, uint32_t pitch, cons
   for (int i = 0; i < 256; ++i) colors[i] = 0xFF000000u | palette[i];
 
   // The encoder may still hold the previous picture.
-  int result = av_frame_make_writable(w.frame);
+  const int result = av_frame_make_writable(p.frame);
   if (result < 0) {
     error = "cannot encode the video: " + avError(result);
     return false;
   }
   const uint8_t* const source[4] = {indices, reinterpret_cast<const uint8_t*>(colors), nullptr, nullptr};
   const int sourceStride[4] = {stride, 0, 0, 0};
-  if (sws_scale(w.scaler, source, sourceStride, 0, paddedHeight, w.frame->data, w.frame->linesize) != paddedHeight) {
+  if (sws_scale(p.scaler, source, sourceStride, 0, paddedHeight, p.frame->data, p.frame->linesize) != paddedHeight) {
     error = "cannot convert a frame to yuv420p";
     return false;
   }
-  w.frame->pts = w.frames;
-  result = avcodec_send_frame(w.codec, w.frame);
+  return true;
+}
+
+bool sendVideoPicture(VideoWriter& w, VideoPicture& p, std::string& error) {
+  if (p.frame->width != w.codec->width || p.frame->height != w.codec->height) {
+    error = "cannot encode the video: a frame of another size";
+    return false;
+  }
+  p.frame->pts = w.frames;
+  const int result = avcodec_send_frame(w.codec, p.frame);
   if (result < 0) {
     error = "cannot encode the video: " + avError(result);
     return false;
   }
   ++w.frames;
   return writePackets(w, error);
+}
+
+void closeVideoPicture(VideoPicture& p) { releasePicture(p); }
+
+bool writeVideoFrame(VideoWriter& w, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
+                     std::string& error) {
+  return convertVideoPicture(w.picture, pixels, pitch, palette, error) && sendVideoPicture(w, w.picture, error);
 }
 
 bool closeVideoWriter(VideoWriter& w, std::string& error) {

@@ -7,6 +7,8 @@
 // yuv420p needs an even width and height: an odd width or height is padded by one, the last
 // column or row repeated, so a 37x21 clip is stored as 38x22.
 // Opening silences FFmpeg's log, for the whole process: failures come back as one-line reasons.
+// A frame's conversion depends on nothing but the frame and the palette, so frames may be
+// converted on several threads at once (a VideoPicture each) and sent in order.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,6 +22,15 @@ struct AVPacket;
 struct AVStream;
 struct SwsContext;
 
+// A frame in the encoder's yuv420p, converted apart from the writer.
+struct VideoPicture {
+  AVFrame* frame = nullptr;
+  SwsContext* scaler = nullptr;
+  uint32_t width = 0;  // as given
+  uint32_t height = 0;
+  std::vector<uint8_t> padded;  // odd sizes only: the indices with the repeated column or row
+};
+
 struct VideoWriter {
   std::FILE* file = nullptr;  // the muxer writes and seeks through it, so its errors reach errno
   bool ownsFile = false;      // opened by path: closed with the writer
@@ -27,13 +38,11 @@ struct VideoWriter {
   AVFormatContext* format = nullptr;
   AVStream* stream = nullptr;
   AVCodecContext* codec = nullptr;
-  AVFrame* frame = nullptr;  // the encoder's yuv420p input, reused
   AVPacket* packet = nullptr;
-  SwsContext* scaler = nullptr;
-  uint32_t width = 0;  // as given
+  VideoPicture picture;  // writeVideoFrame's, reused
+  uint32_t width = 0;    // as given
   uint32_t height = 0;
-  uint32_t frames = 0;          // frames sent so far
-  std::vector<uint8_t> padded;  // odd sizes only: the indices with the repeated column or row
+  uint32_t frames = 0;  // frames sent so far
 };
 
 // Starts an MP4 on `out`, which stays the caller's, for width x height frames (1..16384 each)
@@ -52,6 +61,19 @@ bool openVideoWriter(VideoWriter& w, const std::string& path, uint32_t width, ui
 // palette: 256 colors 0x00RRGGBB.
 bool writeVideoFrame(VideoWriter& w, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
                      std::string& error);
+
+// A picture for frames of width x height (1..16384 each); false with a one-line reason and
+// nothing left.
+bool openVideoPicture(VideoPicture& p, uint32_t width, uint32_t height, std::string& error);
+
+// The frame (as for writeVideoFrame) converted into the picture.
+bool convertVideoPicture(VideoPicture& p, const uint8_t* pixels, uint32_t pitch, const uint32_t palette[256],
+                         std::string& error);
+
+// The picture as the writer's next frame; the picture may be converted again at once.
+bool sendVideoPicture(VideoWriter& w, VideoPicture& p, std::string& error);
+
+void closeVideoPicture(VideoPicture& p);
 
 // Drains the encoder, writes the trailer, flushes the file and releases everything; false when
 // the file could not be completed.

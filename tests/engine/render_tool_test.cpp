@@ -786,4 +786,40 @@ TEST(RenderToolTest, ProgressShowsOnATerminalUnlessQuiet) {
   EXPECT_EQ(quiet.err, "");
 }
 
+// A run long enough to redraw the line several times (about a second on one
+// thread of a fast core, longer elsewhere): each line before the last says a
+// time left that its count and rate give, and the last says none is left.
+TEST(RenderToolTest, ProgressSaysAPlausibleTimeLeft) {
+  const TerminalRun shown = runOnTerminal(
+      {"--size", "640x480", "--model", "7", "--it", "255", "--frames", "1500", "--threads", "1", "--raw", "-"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  std::vector<std::string> drawn;
+  std::istringstream in(shown.err);
+  for (std::string line; std::getline(in, line, '\r');) {
+    if (line.find(" left") != std::string::npos) drawn.push_back(line);
+  }
+  ASSERT_GE(drawn.size(), 2u) << shown.err;
+  uint32_t before = 0;
+  for (const std::string& line : drawn) {
+    SCOPED_TRACE(line);
+    unsigned done = 0, total = 0, minutes = 0, seconds = 0;
+    double rate = 0;
+    const size_t counts = line.find("] ");
+    ASSERT_NE(counts, std::string::npos);
+    ASSERT_EQ(std::sscanf(line.c_str() + counts + 2, "%u/%u frames  %lf frames/s  %u:%u left", &done, &total, &rate,
+                          &minutes, &seconds),
+              5);
+    EXPECT_EQ(total, 1500u);
+    EXPECT_GT(done, before);
+    before = done;
+    EXPECT_GT(rate, 0.0);
+    const double left = (total - done) / rate;
+    // Printed to the second, from the rate before it was rounded to a tenth.
+    EXPECT_NEAR(minutes * 60.0 + seconds, left, 1.0 + left * 0.05);
+    EXPECT_LT(seconds, 60u);
+  }
+  EXPECT_NE(drawn.back().find("1500/1500 frames"), std::string::npos);
+  EXPECT_NE(drawn.back().find("0:00 left"), std::string::npos);
+}
+
 }  // namespace

@@ -24,6 +24,8 @@ dpkg-deb -x "$deb" "$unpacked" || { echo "dpkg-deb -x failed on $deb" >&2; exit 
 HACK=usr/libexec/xscreensaver/vorlith
 CONFIG=usr/share/xscreensaver/config/vorlith.xml
 RENDER=usr/bin/vorlith-render
+# The MP4 writer vorlith-render loads for --video alone.
+VIDEO=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)/vorlith/vorlith-video.so
 COPYRIGHT=usr/share/doc/vorlith/copyright
 
 # ---- contents ----------------------------------------------------------------
@@ -33,6 +35,7 @@ FILES=(
   "$HACK -rwxr-xr-x"
   "$CONFIG -rw-r--r--"
   "$RENDER -rwxr-xr-x"
+  "$VIDEO -rw-r--r--"
   "usr/bin/vorlith lrwxrwxrwx"
   "$COPYRIGHT -rw-r--r--"
   "usr/share/doc/vorlith/changelog.gz -rw-r--r--"
@@ -73,7 +76,7 @@ done <<<"$listing"
 end_case
 
 begin_case "contents: binaries stripped, settings page names the hack"
-for path in "$HACK" "$RENDER" usr/bin/vorlith-wayland; do
+for path in "$HACK" "$RENDER" "$VIDEO" usr/bin/vorlith-wayland; do
   if readelf -S "$unpacked/$path" | grep -q '\.symtab'; then fail "$path still has its symbol table"; fi
 done
 # xscreensaver-settings pairs a programs line with the page whose name is the
@@ -148,7 +151,7 @@ for name in "${DEPENDS[@]}"; do
   grep -qxE -- "$name" <<<"$names" || fail "Depends lacks $name: $depends"
 done
 # Every library a program links comes from a package Depends names.
-for path in "$HACK" "$RENDER" usr/bin/vorlith-wayland; do
+for path in "$HACK" "$RENDER" "$VIDEO" usr/bin/vorlith-wayland; do
   resolved=$(ldd "$unpacked/$path")
   for lib in $(readelf -d "$unpacked/$path" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
     file=$(awk -v l="$lib" '$1 == l && $2 == "=>" {print $3; exit}' <<<"$resolved")
@@ -195,5 +198,17 @@ for row in "${RUNS[@]}"; do
   if [[ -n $text ]] && ! grep -qF -- "$text" "$out"; then fail "'$command' did not print '$text'"; fi
   end_case
 done
+
+# FFmpeg only in the MP4 writer, which the unpacked program finds beside it.
+begin_case "unpacked: vorlith-render links no FFmpeg library and loads its MP4 writer for --video"
+if readelf -d "$unpacked/$RENDER" | grep -qE 'NEEDED.*\[lib(avcodec|avformat|swscale|avutil)'; then
+  fail "$RENDER links FFmpeg"
+fi
+clip=$VORLITH_PACKAGE_DIR/clip.mp4
+rm -f "$clip"
+(cd "$unpacked" && "./$RENDER" --size 16x16 --frames 2 --video "$clip") 2>"$clip.err" ||
+  fail "--video failed: $(head -c 300 "$clip.err")"
+[[ -s $clip ]] || fail "--video wrote no file"
+end_case
 
 finish

@@ -21,15 +21,15 @@ int fail(int code, const std::string& message) {
 // Both outputs are made before either is committed, so a run that fails
 // leaves neither.
 struct GradientOutput {
+  const char* option;
   const std::string* name;
   std::vector<uint8_t> bytes;
+  OutputTarget target;
   OutputFile file;
 };
 
 bool openAndWrite(GradientOutput& out, std::string& error) {
-  OutputTarget target;
-  if (!findOutputTarget(*out.name, target, error)) return false;
-  if (!openOutputFile(out.file, target, error)) return false;
+  if (!openOutputFile(out.file, out.target, error)) return false;
   return writeOutputBytes(out.file, out.bytes.data(), out.bytes.size(), error);
 }
 
@@ -69,14 +69,24 @@ int writeGradientOutputs(const RenderOptions& o, const RenderInputs& in) {
     if (!formatGradientText(gradient, text, why)) {
       return fail(ExitBadInput, "the gradient cannot be written as text without changing it: " + why);
     }
-    outputs.push_back(GradientOutput{&o.gradientTextOut, std::vector<uint8_t>(text.begin(), text.end()), {}});
+    outputs.push_back(
+        GradientOutput{"--write-gradient", &o.gradientTextOut, std::vector<uint8_t>(text.begin(), text.end()), {}, {}});
   }
   if (!o.gradientRecordOut.empty()) {
     std::vector<uint8_t> record(sizeof(Gradient));
     writeGradientRecord(gradient, record.data());
-    outputs.push_back(GradientOutput{&o.gradientRecordOut, record, {}});
+    outputs.push_back(GradientOutput{"--write-gradient-record", &o.gradientRecordOut, record, {}, {}});
   }
   std::string error;
+  // Where each goes, and not both to one file (through a link, a hard link,
+  // another spelling, or standard output's file), before either is made.
+  for (GradientOutput& out : outputs) {
+    if (!findOutputTarget(*out.name, out.target, error)) return fail(ExitBadInput, error);
+  }
+  if (outputs.size() == 2 && sameOutputFile(outputs[0].target, outputs[1].target)) {
+    return fail(ExitBadInput, std::string(outputs[0].option) + " " + *outputs[0].name + " and " + outputs[1].option +
+                                  " " + *outputs[1].name + " are the same file");
+  }
   for (GradientOutput& out : outputs) {
     if (!openAndWrite(out, error)) {
       // A name that cannot be made is bad input, as for the frame outputs.

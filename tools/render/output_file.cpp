@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 const int endingSignals[4] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
@@ -60,7 +61,66 @@ struct SignalsHeld {
   ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
 };
 
-bool openTemporary(OutputFile& f, std::string& error) {
+// The finished temporary file's bytes into the existing file, from its start.
+bool copyIntoPlace(OutputFile& f, std::string& error) {
+  const int from = ::open(f.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0 || ::ftruncate(f.inPlace, 0) != 0) {
+    error = outputFailure(f, errno);
+    if (from >= 0) ::close(from);
+    return false;
+  }
+  static constexpr size_t ChunkBytes = size_t{1} << 20;
+  std::vector<char> chunk(ChunkBytes);
+  bool ok = true;
+  for (;;) {
+    const ssize_t got = ::read(from, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = outputFailure(f, errno);
+      ok = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      const ssize_t put = ::write(f.inPlace, chunk.data() + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        error = outputFailure(f, put < 0 ? errno : EIO);
+        ok = false;
+      } else {
+        done += put;
+      }
+    }
+    if (!ok) break;
+  }
+  ::close(from);
+  if (::close(f.inPlace) != 0 && ok) {
+    error = outputFailure(f, errno);
+    ok = false;
+  }
+  f.inPlace = -1;
+  return ok;
+}
+
+// An existing regular file: refused where the user could not write it; the
+// temporary file gets its owner, group and permission bits, else the bytes
+// will be copied into it.
+bool keepWhatTheFileHad(OutputFile& f, const OutputTarget& t, int temporaryFd, std::string& error) {
+  // No truncation: the file keeps its bytes until the run is complete.
+  f.inPlace = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (f.inPlace < 0) {
+    error = "cannot write " + f.name + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool owned = ::fchown(temporaryFd, t.owner, t.group) == 0;
+  ::fchmod(temporaryFd, t.mode & 01777);
+  if (owned && t.links == 1) {
+    ::close(f.inPlace);
+    f.inPlace = -1;
+  }
+  return true;
+}
+
+bool openTemporary(OutputFile& f, const OutputTarget& target, std::string& error) {
   // A hidden name beside the final file: the rename then stays on one file
   // system. Cut short so that a name at the file system's limit still leaves room.
   std::string temporary = folderOf(f.path) + "/." + baseName(f.path).substr(0, 200) + ".partial-XXXXXX";
@@ -84,10 +144,18 @@ bool openTemporary(OutputFile& f, std::string& error) {
     }
   }
   f.temporary = temporary;
-  // mkstemp makes the file private; the finished file gets the usual mode.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  if (target.exists) {
+    if (!keepWhatTheFileHad(f, target, fd, error)) {
+      ::close(fd);
+      discardOutputFile(f);
+      return false;
+    }
+  } else {
+    // mkstemp makes the file private; a new file gets the usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   f.stream = ::fdopen(fd, "wb");
   if (f.stream == nullptr) {
     error = "cannot write " + f.name + ": " + std::strerror(errno);
@@ -145,7 +213,7 @@ bool openOutputFile(OutputFile& f, const OutputTarget& target, std::string& erro
   switch (target.kind) {
     case TargetKind::StandardOutput: f.stream = stdout; return true;
     case TargetKind::InPlace: return openInPlace(f, target, error);
-    case TargetKind::Replaced: return openTemporary(f, error);
+    case TargetKind::Replaced: return openTemporary(f, target, error);
   }
   return false;
 }
@@ -180,10 +248,16 @@ bool commitOutputFile(OutputFile& f, std::string& error) {
     }
     f.stream = nullptr;
   }
-  if (ok && !f.temporary.empty() && ::rename(f.temporary.c_str(), f.path.c_str()) != 0) {
+  if (ok && f.inPlace >= 0) {
+    ok = copyIntoPlace(f, error);
+    // The bytes are in the file itself now; the copy goes either way.
+    if (ok) ::unlink(f.temporary.c_str());
+  } else if (ok && !f.temporary.empty() && ::rename(f.temporary.c_str(), f.path.c_str()) != 0) {
     error = outputFailure(f, errno);
     ok = false;
   }
+  if (f.inPlace >= 0) ::close(f.inPlace);
+  f.inPlace = -1;
   if (!ok && !f.temporary.empty()) ::unlink(f.temporary.c_str());
   if (!f.temporary.empty()) forget(f.temporary);
   f.temporary.clear();
@@ -197,6 +271,8 @@ void discardOutputFile(OutputFile& f) {
     if (f.ownsStream) std::fclose(f.stream);
   }
   f.stream = nullptr;
+  if (f.inPlace >= 0) ::close(f.inPlace);
+  f.inPlace = -1;
   if (!f.temporary.empty()) {
     ::unlink(f.temporary.c_str());
     forget(f.temporary);

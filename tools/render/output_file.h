@@ -4,6 +4,11 @@
 // file the name leads to, renamed onto that file only when it is complete, so
 // a failure or an interruption never leaves a partial file where the user
 // asked for one; standard output, a device, a named pipe or a socket directly.
+// A file replaced keeps its permission bits, owner and group: the new file
+// gets them before it is renamed, and where it cannot (another user's file the
+// user may write, a file with a second hard link) the finished bytes are
+// copied into the file itself, as a shell's redirection would write it. A file
+// the user could not open for writing is refused, as the shell refuses it.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -16,6 +21,7 @@ struct OutputFile {
   std::string temporary;  // empty when written in place
   bool ownsStream = false;
   std::FILE* stream = nullptr;
+  int inPlace = -1;  // the existing file, open for writing: the bytes are copied into it at the end
 };
 
 // Creates the temporary file or opens the target in place (a named pipe waits

@@ -42,6 +42,10 @@ void takeIdentity(const struct stat& info, OutputTarget& t) {
   t.type = info.st_mode & S_IFMT;
   t.device = info.st_dev;
   t.inode = info.st_ino;
+  t.mode = info.st_mode & 07777;
+  t.owner = info.st_uid;
+  t.group = info.st_gid;
+  t.links = info.st_nlink;
 }
 
 // A name that leads nowhere yet: a new file, or a link to one. The links are

@@ -24,6 +24,11 @@ struct OutputTarget {
   bool exists = false;
   dev_t device = 0;
   ino_t inode = 0;
+  // An existing regular file's: what the finished file keeps.
+  mode_t mode = 0;  // permission bits
+  uid_t owner = 0;
+  gid_t group = 0;
+  nlink_t links = 0;
 };
 
 // False with a one-line reason when the name cannot be written: a folder, a

@@ -5,7 +5,6 @@
 #include "core/engine_params.h"
 #include "core/gradient_loader.h"
 #include "core/posix_files.h"
-#include "core/saver_settings.h"
 #include "core/snapshot_record.h"
 
 namespace {
@@ -40,7 +39,8 @@ bool loadRenderInputs(const RenderOptions& o, RenderInputs& in, std::string& err
     }
     std::string why;
     if (!readSnapshotRecord(bytes.data(), bytes.size(), in.snapshot, why)) {
-      error = o.snapshotFile + " is not a snapshot: " + why;
+      error = why.rfind("not a snapshot", 0) == 0 ? o.snapshotFile + " is " + why
+                                                    : o.snapshotFile + " is not a snapshot: " + why;
       return false;
     }
     in.hasSnapshot = true;
@@ -48,34 +48,56 @@ bool loadRenderInputs(const RenderOptions& o, RenderInputs& in, std::string& err
   return true;
 }
 
-EngineState applyRenderInputs(const RenderOptions& o, const RenderInputs& in) {
-  settings = SaverSettings{};
-  settings.model = o.model;
-  settings.it = o.it;
-  settings.zoom = o.zoom;
+SaverSettings renderSettings(const RenderOptions& o, const RenderInputs& in) {
+  SaverSettings s;
+  s.model = o.model;
+  s.it = o.it;
+  s.zoom = o.zoom;
+  s.s_re = o.speedRe;
+  s.s_im = o.speedIm;
+  s.a_re = o.amplitudeRe;
+  s.a_im = o.amplitudeIm;
   if (in.hasSnapshot) {
-    settings.model = in.snapshot.model;
-    settings.it = in.snapshot.it;
-    settings.cols1 = in.snapshot.gradient;
+    s.model = in.snapshot.model;
+    s.it = in.snapshot.it;
+    s.cols1 = in.snapshot.gradient;
   }
-  if (in.hasGradient) settings.cols1 = in.gradient;
-  KernelPath path = KernelPath::Auto;
-  if (o.kernel == KernelChoice::Pair) path = KernelPath::SinglePrecision;
-  if (o.kernel == KernelChoice::Scalar) path = KernelPath::Scalar;
-  const ViewShape shape = o.view == ViewChoice::Classic ? ViewShape::Classic : ViewShape::Fit;
-  EngineState engine = setupView(engineParamsFrom(settings, shape, path), o.width, o.height);
-  if (in.hasSnapshot) {
-    PlaneRectangle shown{in.snapshot.xMin, in.snapshot.xMax, in.snapshot.yMin, in.snapshot.yMax};
-    if (shape == ViewShape::Fit) shown = fitRectangle(shown, o.width, o.height);
-    setViewRectangle(engine, shown.xMin, shown.xMax, shown.yMin, shown.yMax);
-  }
-  return engine;
+  if (in.hasGradient) s.cols1 = in.gradient;
+  return s;
 }
 
-JuliaParameter frameParameter(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, uint32_t f) {
-  if (in.hasSnapshot) return JuliaParameter{in.snapshot.cRe, in.snapshot.cIm};
-  if (o.fixedC) return JuliaParameter{o.cRe, o.cIm};
-  ParameterPath path = engine.path;
-  seedParameterPath(path, o.seed);
-  return parameterAt(path, static_cast<uint32_t>(static_cast<uint64_t>(f) * 1000 / framesPerSecond(o)));
+RunOptions renderRunOptions(const RenderOptions& o, const RenderInputs& in, uint32_t threads) {
+  RunOptions r;
+  r.shape = o.view == ViewChoice::Classic ? ViewShape::Classic : ViewShape::Fit;
+  r.kernels = KernelPath::Auto;
+  if (o.kernel == KernelChoice::Pair) r.kernels = KernelPath::SinglePrecision;
+  if (o.kernel == KernelChoice::Scalar) r.kernels = KernelPath::Scalar;
+  r.framePeriodUs = 0;
+  r.maxThreads = threads;
+  r.adaptThreads = false;
+  r.ending = RunEnding::CloseOnly;
+  if (in.hasSnapshot) {
+    r.fixedC = true;
+    r.c = JuliaParameter{in.snapshot.cRe, in.snapshot.cIm};
+  } else if (o.fixedC) {
+    r.fixedC = true;
+    r.c = JuliaParameter{o.cRe, o.cIm};
+  }
+  return r;
+}
+
+bool startRenderRun(SaverRun& run, const RenderOptions& o, const RenderInputs& in, uint32_t threads) {
+  return startRun(run, renderSettings(o, in), renderRunOptions(o, in, threads), o.seed, 0);
+}
+
+void shapeRenderView(const RenderOptions& o, const RenderInputs& in, EngineState& engine) {
+  if (!in.hasSnapshot) return;
+  PlaneRectangle shown{in.snapshot.xMin, in.snapshot.xMax, in.snapshot.yMin, in.snapshot.yMax};
+  if (o.view != ViewChoice::Classic) shown = fitRectangle(shown, o.width, o.height);
+  setViewRectangle(engine, shown.xMin, shown.xMax, shown.yMin, shown.yMax);
+}
+
+uint32_t frameMs(const RenderOptions& o, uint32_t f) {
+  // The counter wraps as a saver's does; the path's time is the difference.
+  return o.seed + static_cast<uint32_t>(static_cast<uint64_t>(f) * 1000 / framesPerSecond(o));
 }

@@ -1,5 +1,5 @@
-// vorlith-render: sets its settings record (from the options or from a
-// snapshot file), sets up the view as the saver does, renders on a pool of threads, and
+// vorlith-render: reads its options (and a snapshot or gradient file), starts
+// saver runs (core/saver_run.h) with those settings, draws their screens and
 // writes the frames as raw bytes, pictures, clips or a palette listing.
 #include <signal.h>
 
@@ -11,23 +11,28 @@
 #include <thread>
 #include <vector>
 
+#include "core/frame_palette.h"
+#include "core/saver_run.h"
 #include "engine/render_pool.h"
 #include "engine/view.h"
-#include "gradient/gradient.h"
-#include "core/saver_settings.h"
+#include "tools/render/frames_in_flight.h"
 #include "tools/render/gradient_run.h"
 #include "tools/render/output_file.h"
 #include "tools/render/progress.h"
 #include "tools/render/render_inputs.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_outputs.h"
+#include "tools/render/video_library.h"
 
 namespace {
 
 constexpr int ExitWriteFailed = 1;
 constexpr int ExitBadInput = 2;
-// Frames that no clip takes are rendered a band of rows at a time into about this much memory.
+// Frames no clip takes that are larger than this are rendered a band of rows
+// at a time into about this much memory; smaller ones are drawn whole.
 constexpr size_t BandBytes = size_t{16} << 20;
+// Fewer pixels than this a thread are not worth waking a thread for.
+constexpr size_t PixelsPerThread = 16384;
 
 int fail(int code, const std::string& message) {
   std::fprintf(stderr, "vorlith-render: %s\n", message.c_str());
@@ -56,76 +61,78 @@ void catchEndingSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Entries 0..it from the gradient, the rest black.
-void buildPalette(uint32_t* palette) {
-  for (int i = 0; i < 256; ++i) palette[i] = 0;
-  buildColorTable(palette, static_cast<int16_t>(settings.it), settings.cols1);
-}
-
-bool printPalette(const uint32_t* palette) {
+bool printPalette(const uint32_t* palette, uint32_t it) {
   errno = 0;
-  for (uint32_t i = 0; i <= settings.it; ++i) std::printf("0x%06X\n", palette[i]);
+  for (uint32_t i = 0; i <= it; ++i) std::printf("0x%06X\n", palette[i]);
   return std::fflush(stdout) == 0;
 }
 
-// Every frame, whole, into the clips and the raw and RGB outputs; the last one
-// also to the picture.
-bool renderClip(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, RenderPool& pool, Outputs& out,
-                std::string& error) {
-  const uint32_t pitch = (o.width + 3) / 4 * 4;
-  std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * o.height);
-  Progress progress;
-  startProgress(progress, o.quiet, "frames", o.frames);
-  for (uint32_t f = 0; f < o.frames; ++f) {
-    const JuliaParameter c = frameParameter(o, in, engine, f);
-    renderFramePooled(pool, engine, pixels.data(), pitch, c.re, c.im);
-    if (!writeClipFrame(out, pixels.data(), pitch, error) ||
-        !writeFrameRows(out, pixels.data(), pitch, o.height, f + 1 == o.frames, error)) {
-      return false;
-    }
-    advanceProgress(progress, f + 1);
-  }
-  endProgress(progress);
-  return true;
-}
-
-// Every frame for the raw and RGB outputs, else the last alone (no frame
-// depends on another), a band of rows at a time, so a frame of any size takes
+// Frames too large to hold a few of, for the raw and RGB outputs and the
+// picture: every frame for the raw and RGB outputs, else the last alone, a
+// band of rows at a time on the run's threads, so a frame of any size takes
 // bounded memory.
-bool renderInBands(const RenderOptions& o, const RenderInputs& in, const EngineState& engine, RenderPool& pool, Outputs& out,
+bool renderInBands(const RenderOptions& o, const RenderInputs& in, uint32_t first, uint32_t threads, Outputs& out,
                    std::string& error) {
+  SaverRun run;
+  if (!startRenderRun(run, o, in, threads)) {
+    error = "out of memory";
+    return false;
+  }
+  EngineState engine = setupView(run.params, o.width, o.height);
+  shapeRenderView(o, in, engine);
   const uint32_t pitch = (o.width + 3) / 4 * 4;
   size_t band = BandBytes / pitch;
   if (band >= o.height) band = o.height;
   band = band < 2 ? 2 : band & ~size_t{1};
   const uint32_t bandRows = static_cast<uint32_t>(band);
   std::vector<uint8_t> rows(static_cast<size_t>(pitch) * (bandRows + 1));
-  const uint32_t firstFrame = takesEveryFrame(out) ? 0 : o.frames - 1;
-  const bool byFrame = o.frames - firstFrame > 1;
+  const bool byFrame = o.frames - first > 1;
   Progress progress;
   if (byFrame) {
-    startProgress(progress, o.quiet, "frames", o.frames - firstFrame);
+    startProgress(progress, o.quiet, "frames", o.frames - first);
   } else {
-    startProgress(progress, o.quiet || bandRows >= o.height, "rows", o.height);
+    startProgress(progress, o.quiet, "rows", o.height);
   }
-  for (uint32_t f = firstFrame; f < o.frames; ++f) {
-    const JuliaParameter c = frameParameter(o, in, engine, f);
-    for (uint32_t first = 0; first < o.height; first += bandRows) {
-      renderRowsPooled(pool, engine, rows.data(), pitch, c.re, c.im, first, frameBandRows(o.height, first, bandRows));
-      const uint32_t keep = o.height - first < bandRows ? o.height - first : bandRows;
-      if (!writeFrameRows(out, rows.data(), pitch, keep, f + 1 == o.frames, error)) return false;
-      if (!byFrame) advanceProgress(progress, first + keep);
+  bool ok = true;
+  for (uint32_t f = first; ok && f < o.frames; ++f) {
+    const JuliaParameter c = frameParameter(run, frameMs(o, f), 0);
+    for (uint32_t top = 0; ok && top < o.height; top += bandRows) {
+      renderRowsPooled(*run.pool, engine, rows.data(), pitch, c.re, c.im, top, frameBandRows(o.height, top, bandRows));
+      const uint32_t keep = o.height - top < bandRows ? o.height - top : bandRows;
+      ok = writeFrameRows(out, rows.data(), pitch, keep, f + 1 == o.frames, error);
+      if (ok && !byFrame) advanceProgress(progress, top + keep);
     }
-    if (byFrame) advanceProgress(progress, f - firstFrame + 1);
+    if (ok && byFrame) advanceProgress(progress, f - first + 1);
   }
   endProgress(progress);
-  return true;
+  stopRun(run);
+  return ok;
 }
 
 uint32_t threadCount(const RenderOptions& o) {
   if (o.threads != 0) return o.threads;
   const uint32_t cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
+}
+
+// Every frame an output takes (the last alone for the picture).
+bool renderFrames(const RenderOptions& o, const RenderInputs& in, Outputs& out, std::string& error) {
+  const uint32_t first = takesEveryFrame(out) ? 0 : o.frames - 1;
+  const uint32_t frames = o.frames - first;
+  // A small frame gets no more threads than its pixels keep busy; a clip of
+  // them gets as many as it has frames to draw at once.
+  uint32_t threads = threadCount(o);
+  const size_t pixels = static_cast<size_t>(o.width) * o.height;
+  const size_t busy = (pixels + PixelsPerThread - 1) / PixelsPerThread * frames;
+  if (busy < threads) threads = static_cast<uint32_t>(busy);
+  const size_t frameBytes = static_cast<size_t>((o.width + 3) / 4 * 4) * o.height;
+  if (!takesWholeFrames(out) && frameBytes > BandBytes) return renderInBands(o, in, first, threads, out, error);
+  Progress progress;
+  // One frame shows no progress: its rows are not written one by one.
+  startProgress(progress, o.quiet || frames == 1, "frames", frames);
+  const bool ok = renderFramesInFlight(o, in, out, first, threads, progress, error);
+  endProgress(progress);
+  return ok;
 }
 
 }  // namespace
@@ -144,36 +151,33 @@ int main(int argc, char** argv) {
   if (o.listGradients) return listGradients();
   RenderInputs in;
   if (!loadRenderInputs(o, in, error)) return fail(ExitBadInput, error);
-  if (writesGradientOnly(o)) return writeGradientOutputs(o, in);
-  const EngineState engine = applyRenderInputs(o, in);
-  uint32_t palette[256];
-  buildPalette(palette);
-
+  // Every run that writes files cleans up after a failed write or an ending signal, a gradient's too.
   catchEndingSignals();
+  if (writesGradientOnly(o)) return writeGradientOutputs(o, in);
+  const SaverSettings settings = renderSettings(o, in);
+  uint32_t palette[PaletteSize];
+  framePalette(palette, settings);
+  // FFmpeg's libraries are loaded for a video alone, before any output is touched.
+  const VideoModule* videoModule = nullptr;
+  if (!o.videoFile.empty()) {
+    videoModule = loadVideoLibrary(error);
+    if (videoModule == nullptr) return fail(ExitWriteFailed, error);
+  }
+
   Outputs out;
-  if (!openOutputs(o, palette, out, error)) {
+  // The temporary files are made while this is the only thread, with the
+  // ending signals held back, so the handler knows every one.
+  if (!openOutputs(o, palette, videoModule, out, error)) {
     discardOutputs(out);
     return fail(ExitBadInput, error);
-  }
-  // After the temporary files: they are made while this is the only thread,
-  // with the ending signals held back, so the handler knows every one.
-  RenderPool* pool = createRenderPool(threadCount(o));
-  if (pool == nullptr) pool = createRenderPool(1);
-  if (pool == nullptr) {
-    discardOutputs(out);
-    return fail(ExitWriteFailed, "out of memory");
   }
 
   int code = 0;
   bool ok = true;
-  if (takesWholeFrames(out)) {
-    ok = renderClip(o, in, engine, *pool, out, error);
-  } else if (takesEveryFrame(out) || out.pngOpen) {
-    ok = renderInBands(o, in, engine, *pool, out, error);
-  }
+  if (takesEveryFrame(out) || out.pngOpen) ok = renderFrames(o, in, out, error);
   if (!ok || !commitOutputs(out, error)) {
     code = ExitWriteFailed;
-  } else if (o.palette && !printPalette(palette)) {
+  } else if (o.palette && !printPalette(palette, settings.it)) {
     error = "cannot write the palette: " + std::string(std::strerror(errno != 0 ? errno : EIO));
     code = ExitWriteFailed;
   }
@@ -181,6 +185,5 @@ int main(int argc, char** argv) {
     discardOutputs(out);
     fail(code, error);
   }
-  destroyRenderPool(pool);
   return code;
 }

@@ -1,6 +1,7 @@
 #include "tools/render/render_options.h"
 
 #include "core/option_values.h"
+#include "core/settings_table.h"
 
 #include <cerrno>
 #include <cmath>
@@ -15,12 +16,18 @@ const char* const renderUsage =
     "Renders frames of the Vorlith engine the way the saver does.\n"
     "\n"
     "  --model M        fractal model 0..7 (default 3)\n"
-    "  --it N           iteration limit 0..255 (default 32; 0 acts as 65536)\n"
+    "  --iterations N   iteration limit 0..255 (default 32; 0 acts as 65536); --it\n"
+    "                   is the same\n"
     "  --zoom Z         zoom 0..255 (default 40)\n"
     "  --size WxH       frame size, 1..16384 each (default 320x240)\n"
-    "  --c RE,IM        the Julia parameter, rounded to f32; without it c follows\n"
-    "                   the animation path with the default speeds and amplitudes\n"
+    "  --c RE,IM        the Julia parameter, two decimal numbers (digits with an\n"
+    "                   optional sign, point and e exponent), rounded to f32;\n"
+    "                   without it c follows the animation path\n"
     "  --seed S         start time of the path in ms, seeds its phases (default 0)\n"
+    "  --re-speed N     speed of the path's real part, 0..999 (default 50)\n"
+    "  --im-speed N     speed of its imaginary part, 0..999 (default 70)\n"
+    "  --re-amplitude N reach of the path's real part, 0..100 (default 20)\n"
+    "  --im-amplitude N reach of its imaginary part, 0..100 (default 20)\n"
     "  --frames N       frames to render, frame f at T = f*1000/F ms; --raw, --rgb,\n"
     "                   --gif and --video hold them all, --png the last (default 1)\n"
     "  --fps F          frames per second F, 1..1000 (default 30 with --gif or\n"
@@ -64,9 +71,66 @@ const char* const renderUsage =
     "place (--video needs a file it can seek in: no pipe, no '-'). A regular file\n"
     "is written under a temporary name beside it (beside the file a symlink leads\n"
     "to) and renamed onto it when complete, so it is written whole or not at all.\n"
-    "Two outputs cannot name the same file.\n";
+    "A replaced file keeps its permission bits, owner and group; a file with more\n"
+    "than one name is written in place once complete, so every name sees the new\n"
+    "bytes; a file the user cannot write is refused. Two outputs cannot name the\n"
+    "same file, and each output option is given at most once.\n";
 
 namespace {
+
+// The settings of the path of c, by their options in the settings table.
+struct PathOption {
+  const char* name;  // the table's optionName
+  uint32_t RenderOptions::*field;
+};
+const PathOption pathOptions[] = {{"re-speed", &RenderOptions::speedRe},
+                                  {"im-speed", &RenderOptions::speedIm},
+                                  {"re-amplitude", &RenderOptions::amplitudeRe},
+                                  {"im-amplitude", &RenderOptions::amplitudeIm}};
+
+const PathOption* findPathOption(const std::string& name) {
+  for (const PathOption& p : pathOptions) {
+    if (name == std::string("--") + p.name) return &p;
+  }
+  return nullptr;
+}
+
+// The options that name an output: each may be given once.
+const char* const outputOptions[] = {"--raw", "--rgb", "--png", "--gif", "--video", "--write-gradient",
+                                     "--write-gradient-record"};
+
+bool isOutputOption(const std::string& name) {
+  for (const char* n : outputOptions) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+// Digits with an optional sign, one point and a decimal exponent: what the
+// help calls a decimal number (no hexadecimal, no inf or nan).
+bool isDecimalNumber(const char* p) {
+  if (*p == '+' || *p == '-') ++p;
+  bool digits = false;
+  while (*p >= '0' && *p <= '9') ++p, digits = true;
+  if (*p == '.') {
+    ++p;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+  }
+  if (!digits) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
+    while (*p >= '0' && *p <= '9') ++p;
+  }
+  return *p == '\0';
+}
+
+bool parseDecimalComplex(const char* text, float& re, float& im) {
+  const char* comma = std::strchr(text, ',');
+  if (comma == nullptr || !isDecimalNumber(comma + 1) || !isDecimalNumber(std::string(text, comma).c_str())) return false;
+  return parseComplex(text, re, im);
+}
 
 bool parseSize(const char* text, uint32_t& width, uint32_t& height) {
   const char* x = std::strchr(text, 'x');
@@ -100,11 +164,15 @@ bool parseView(const char* text, ViewChoice& view) {
   return true;
 }
 
-const char* expectedValue(const std::string& name) {
+std::string expectedValue(const std::string& name) {
   if (name == "--model") return "0..7";
-  if (name == "--it" || name == "--zoom") return "0..255";
+  if (name == "--it" || name == "--iterations" || name == "--zoom") return "0..255";
+  if (const PathOption* p = findPathOption(name)) {
+    const SettingInfo* info = findSettingOption(p->name);
+    return std::to_string(info->low) + ".." + std::to_string(info->high);
+  }
   if (name == "--size") return "WxH, each 1..16384";
-  if (name == "--c") return "RE,IM, two finite decimals";
+  if (name == "--c") return "RE,IM, two finite decimal numbers";
   if (name == "--seed") return "0..4294967295";
   if (name == "--frames") return "1..1000000";
   if (name == "--fps") return "1..1000";
@@ -116,21 +184,25 @@ const char* expectedValue(const std::string& name) {
 }
 
 // Options whose values a snapshot gives; naming them beside it is a mistake.
-const char* const snapshotSets[] = {"--model", "--it", "--zoom", "--c", "--seed"};
+const char* const snapshotSets[] = {"--model", "--it",       "--iterations",   "--zoom",        "--c",
+                                    "--seed",  "--re-speed", "--im-speed", "--re-amplitude", "--im-amplitude"};
 
 // One option with its value; false with a message on bad input.
 bool applyOption(const std::string& name, const char* value, RenderOptions& o, std::string& error) {
   bool ok = true;
   if (name == "--model") {
     ok = parseDecimal(value, 0, 7, o.model);
-  } else if (name == "--it") {
+  } else if (const PathOption* p = findPathOption(name)) {
+    const SettingInfo* info = findSettingOption(p->name);
+    ok = parseDecimal(value, info->low, info->high, o.*(p->field));
+  } else if (name == "--it" || name == "--iterations") {
     ok = parseDecimal(value, 0, 255, o.it);
   } else if (name == "--zoom") {
     ok = parseDecimal(value, 0, 255, o.zoom);
   } else if (name == "--size") {
     ok = parseSize(value, o.width, o.height);
   } else if (name == "--c") {
-    ok = parseComplex(value, o.cRe, o.cIm);
+    ok = parseDecimalComplex(value, o.cRe, o.cIm);
     o.fixedC = true;
   } else if (name == "--seed") {
     ok = parseDecimal(value, 0, 0xFFFFFFFFu, o.seed);
@@ -181,7 +253,7 @@ bool takesValue(const std::string& name) {
   for (const char* n : names) {
     if (name == n) return true;
   }
-  return name == "--write-gradient" || name == "--write-gradient-record";
+  return name == "--iterations" || findPathOption(name) != nullptr || isOutputOption(name);
 }
 
 }  // namespace
@@ -193,6 +265,7 @@ uint32_t framesPerSecond(const RenderOptions& o) {
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
   std::string setByHand;  // the last option given that a snapshot would set
+  std::string outputsGiven;  // the output options so far, each followed by a space
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
     const char* value = nullptr;
@@ -224,6 +297,14 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& o, std::string& er
         return false;
       }
       value = argv[++i];
+    }
+    if (isOutputOption(name)) {
+      // A second one would silently drop the first file.
+      if (outputsGiven.find(name + " ") != std::string::npos) {
+        error = name + " is given twice: each output option names one file";
+        return false;
+      }
+      outputsGiven += name + " ";
     }
     if (!applyOption(name, value, o, error)) return false;
     for (const char* set : snapshotSets) {

@@ -17,6 +17,11 @@ struct RenderOptions {
   float cRe = 0.0f;
   float cIm = 0.0f;
   uint32_t seed = 0;
+  // The path of c, as the savers' settings give it (core/settings_table.h).
+  uint32_t speedRe = 50;
+  uint32_t speedIm = 70;
+  uint32_t amplitudeRe = 20;
+  uint32_t amplitudeIm = 20;
   KernelChoice kernel = KernelChoice::Auto;
   ViewChoice view = ViewChoice::Fit;
   uint32_t frames = 1;

@@ -45,6 +45,7 @@ bool refuseSharedFiles(const std::vector<NamedOutput>& outputs, const RenderOpti
   return true;
 }
 
+// One row of indices as red, green and blue bytes.
 void toRgb(const uint8_t* indices, uint32_t width, const uint32_t* palette, uint8_t* rgb) {
   for (uint32_t x = 0; x < width; ++x) {
     const uint32_t color = palette[indices[x]];
@@ -71,7 +72,7 @@ bool startWriters(const RenderOptions& o, Outputs& out, std::string& error) {
     }
   }
   if (out.video.stream != nullptr) {
-    out.videoOpen = openVideoWriter(out.videoWriter, out.video.stream, o.width, o.height, fps, error);
+    out.videoOpen = out.videoModule->open(out.videoWriter, out.video.stream, o.width, o.height, fps, error);
     if (!out.videoOpen) {
       error = cannotWrite(out.video) + ": " + error;
       return false;
@@ -82,9 +83,13 @@ bool startWriters(const RenderOptions& o, Outputs& out, std::string& error) {
 
 }  // namespace
 
-bool openOutputs(const RenderOptions& o, const uint32_t* palette, Outputs& out, std::string& error) {
+bool openOutputs(const RenderOptions& o, const uint32_t* palette, const VideoModule* videoModule, Outputs& out,
+                 std::string& error) {
   out.palette = palette;
+  out.videoModule = videoModule;
   out.width = o.width;
+  out.height = o.height;
+  out.fps = framesPerSecond(o);
   std::vector<NamedOutput> outputs = namedOutputs(o, out);
   for (NamedOutput& n : outputs) {
     if (!findOutputTarget(*n.name, n.target, error)) return false;
@@ -133,12 +138,72 @@ bool writeFrameRows(Outputs& out, const uint8_t* rows, uint32_t pitch, uint32_t 
   return true;
 }
 
-bool writeClipFrame(Outputs& out, const uint8_t* pixels, uint32_t pitch, std::string& error) {
-  if (out.gifOpen && !writeGifFrame(out.gifWriter, pixels, pitch, error)) {
+bool openFrameMaker(const Outputs& out, FrameMaker& maker, std::string& error) {
+  if (!out.gifOpen) return true;
+  maker.gifOpen = openGifFrameEncoder(maker.gif, out.width, out.height, out.palette, out.fps, error);
+  if (!maker.gifOpen) error = cannotWrite(out.gif) + ": " + error;
+  return maker.gifOpen;
+}
+
+void closeFrameMaker(FrameMaker& maker) {
+  if (maker.gifOpen) closeGifFrameEncoder(maker.gif);
+  maker.gifOpen = false;
+}
+
+bool openFrameProducts(const Outputs& out, FrameProducts& products, std::string& error) {
+  if (out.rgb.stream != nullptr) products.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  if (out.videoOpen) {
+    products.videoOpen = out.videoModule->openPicture(products.video, out.width, out.height, error);
+    if (!products.videoOpen) {
+      error = cannotWrite(out.video) + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+void closeFrameProducts(const Outputs& out, FrameProducts& products) {
+  if (products.videoOpen) out.videoModule->closePicture(products.video);
+  products.videoOpen = false;
+}
+
+bool makeFrameProducts(const Outputs& out, FrameMaker& maker, uint32_t frame, const uint8_t* indices, uint32_t pitch,
+                       FrameProducts& products, std::string& error) {
+  if (!products.rgb.empty()) {
+    const size_t rowBytes = static_cast<size_t>(out.width) * 3;
+    for (uint32_t y = 0; y < out.height; ++y) {
+      toRgb(indices + static_cast<size_t>(y) * pitch, out.width, out.palette, products.rgb.data() + y * rowBytes);
+    }
+  }
+  if (maker.gifOpen && !encodeGifFrame(maker.gif, frame, indices, pitch, products.gif, error)) {
     error = cannotWrite(out.gif) + ": " + error;
     return false;
   }
-  if (out.videoOpen && !writeVideoFrame(out.videoWriter, pixels, pitch, out.palette, error)) {
+  if (products.videoOpen && !out.videoModule->convert(products.video, indices, pitch, out.palette, error)) {
+    error = cannotWrite(out.video) + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool writeWholeFrame(Outputs& out, const uint8_t* indices, uint32_t pitch, FrameProducts& products, bool lastFrame,
+                     std::string& error) {
+  if (out.raw.stream != nullptr &&
+      !writeOutputBytes(out.raw, indices, static_cast<size_t>(pitch) * out.height, error)) {
+    return false;
+  }
+  if (out.rgb.stream != nullptr && !writeOutputBytes(out.rgb, products.rgb.data(), products.rgb.size(), error)) {
+    return false;
+  }
+  if (lastFrame && out.pngOpen && !writePngRows(out.pngWriter, indices, pitch, out.height)) {
+    error = cannotWrite(out.png) + ": " + out.pngWriter.failure;
+    return false;
+  }
+  if (out.gifOpen && !writeGifFrameBytes(out.gifWriter, products.gif, error)) {
+    error = cannotWrite(out.gif) + ": " + error;
+    return false;
+  }
+  if (out.videoOpen && !out.videoModule->send(out.videoWriter, products.video, error)) {
     error = cannotWrite(out.video) + ": " + error;
     return false;
   }
@@ -162,7 +227,7 @@ bool commitOutputs(Outputs& out, std::string& error) {
   }
   if (out.videoOpen) {
     out.videoOpen = false;
-    if (!closeVideoWriter(out.videoWriter, error)) {
+    if (!out.videoModule->close(out.videoWriter, error)) {
       error = cannotWrite(out.video) + ": " + error;
       return false;
     }
@@ -176,7 +241,7 @@ bool commitOutputs(Outputs& out, std::string& error) {
 void discardOutputs(Outputs& out) {
   if (out.pngOpen) closePngWriter(out.pngWriter);
   if (out.gifOpen) abandonGifWriter(out.gifWriter);
-  if (out.videoOpen) abandonVideoWriter(out.videoWriter);
+  if (out.videoOpen) out.videoModule->abandon(out.videoWriter);
   out.pngOpen = out.gifOpen = out.videoOpen = false;
   for (OutputFile* f : {&out.raw, &out.rgb, &out.png, &out.gif, &out.video}) discardOutputFile(*f);
 }

@@ -1,14 +1,16 @@
 #pragma once
-// The files of one run and their writers. --raw and --rgb take every frame a
-// band of rows at a time, --gif and --video every frame whole, --png the
-// frame the run ends on.
+// The files of one run and their writers. --raw, --rgb and --png take a frame
+// whole or a band of rows at a time (frames too large to hold a few of),
+// --gif and --video every frame whole. What a whole frame becomes for the
+// outputs (its colors, its GIF bytes, its video picture) is made on the
+// thread that drew it (FrameProducts); the writes happen in frame order.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "media/gif_writer.h"
 #include "media/png_writer.h"
-#include "media/video_writer.h"
+#include "media/video_module.h"
 #include "tools/render/output_file.h"
 #include "tools/render/render_options.h"
 
@@ -16,18 +18,22 @@ struct Outputs {
   OutputFile raw, rgb, png, gif, video;
   PngWriter pngWriter;
   GifWriter gifWriter;
+  const VideoModule* videoModule = nullptr;  // loaded for --video alone
   VideoWriter videoWriter;
   bool pngOpen = false, gifOpen = false, videoOpen = false;
   const uint32_t* palette = nullptr;  // 256 colors 0x00RRGGBB
   uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t fps = 0;
   std::vector<uint8_t> rgbRow;
 };
 
 // Finds where every output goes, refuses two names for one file, then opens
 // them: the temporary files first, before any pipe or device, so that a
-// refusal has touched neither. False with a one-line reason: bad input, and
-// nothing written yet.
-bool openOutputs(const RenderOptions& o, const uint32_t* palette, Outputs& out, std::string& error);
+// refusal has touched neither. `videoModule` is the MP4 writer where --video
+// is given. False with a one-line reason: bad input, and nothing written yet.
+bool openOutputs(const RenderOptions& o, const uint32_t* palette, const VideoModule* videoModule, Outputs& out,
+                 std::string& error);
 
 // Whether any output takes every frame.
 bool takesEveryFrame(const Outputs& out);
@@ -39,8 +45,34 @@ bool takesWholeFrames(const Outputs& out);
 bool writeFrameRows(Outputs& out, const uint8_t* rows, uint32_t pitch, uint32_t count, bool lastFrame,
                     std::string& error);
 
-// A whole frame to the clips.
-bool writeClipFrame(Outputs& out, const uint8_t* pixels, uint32_t pitch, std::string& error);
+// What a drawing thread keeps to make products: a GIF compressor of its own.
+struct FrameMaker {
+  GifFrameEncoder gif;  // stays where it was opened
+  bool gifOpen = false;
+};
+
+// What a whole frame becomes for the outputs besides its indices.
+struct FrameProducts {
+  std::vector<uint8_t> rgb;  // --rgb: H rows of W*3 bytes
+  std::vector<uint8_t> gif;  // --gif: the frame's compressed bytes
+  VideoPicture video;        // --video: the frame in yuv420p
+  bool videoOpen = false;
+};
+
+bool openFrameMaker(const Outputs& out, FrameMaker& maker, std::string& error);
+void closeFrameMaker(FrameMaker& maker);
+bool openFrameProducts(const Outputs& out, FrameProducts& products, std::string& error);
+void closeFrameProducts(const Outputs& out, FrameProducts& products);
+
+// Frame number `frame` of the clip: its products, on the calling thread. Safe
+// on several threads at once, each with its own maker and products.
+bool makeFrameProducts(const Outputs& out, FrameMaker& maker, uint32_t frame, const uint8_t* indices, uint32_t pitch,
+                       FrameProducts& products, std::string& error);
+
+// The next frame of the clip, whole, to every output that takes it: its
+// indices, and its products as makeFrameProducts made them.
+bool writeWholeFrame(Outputs& out, const uint8_t* indices, uint32_t pitch, FrameProducts& products, bool lastFrame,
+                     std::string& error);
 
 // Finishes every writer, then puts every file in place; false at the first failure.
 bool commitOutputs(Outputs& out, std::string& error);
