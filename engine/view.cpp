@@ -46,7 +46,8 @@ float phaseFrom(uint32_t r) {
 }  // namespace
 
 bool hasPairCapability() {
-  return kernelFormAvailable(KernelForm::Sse2) || kernelFormAvailable(KernelForm::Avx2);
+  return kernelFormAvailable(KernelForm::Sse2) || kernelFormAvailable(KernelForm::Avx2) ||
+         kernelFormAvailable(KernelForm::WasmSimd);
 }
 
 KernelSet kernelsFor(uint32_t model, KernelPath path) {

@@ -15,6 +15,7 @@ packages=(
   g++-mingw-w64-x86-64 wine64 nsis
   libgl1:amd64 libgl1-mesa-dri:amd64 libglx-mesa0:amd64
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway grim wtype lintian
+  emscripten nodejs chromium python3-websocket
 )
 
 missing=()

@@ -166,7 +166,8 @@ bool readPair(const std::string& name, const std::string& value, PageState& s, s
     if (!parseGradientText(preset->text, s.settings.cols1, why)) return bad("a gradient");
     return true;
   }
-  if (isPresetShaped(value) && value.find('\n') == std::string::npos) {
+  // A word is a name; text has spaces or lines.
+  if (value.find_first_of(" \t\r\n") == std::string::npos) {
     error = "no built-in gradient is named '" + value + "' (" + presetNames() + ")";
     return false;
   }
@@ -241,10 +242,9 @@ bool writePageFragment(const PageState& state, std::string& fragment, std::strin
   for (SettingRow row : rows) add(numericSettings[row].optionName, std::to_string(numericSettings[row].get(s)));
   add("c", state.fixedC ? shortestFloat(state.c.re) + "," + shortestFloat(state.c.im) : "path");
   add("seed", std::to_string(state.seed));
-  if (state.hasView) {
-    add("view", shortestDouble(state.view.xMin) + "," + shortestDouble(state.view.xMax) + "," +
-                    shortestDouble(state.view.yMin) + "," + shortestDouble(state.view.yMax));
-  }
+  add("view", !state.hasView ? "zoom"
+                              : shortestDouble(state.view.xMin) + "," + shortestDouble(state.view.xMax) + "," +
+                                    shortestDouble(state.view.yMin) + "," + shortestDouble(state.view.yMax));
   if (const char* name = presetNameOf(s.cols1)) {
     add("gradient", name);
   } else {
@@ -253,7 +253,16 @@ bool writePageFragment(const PageState& state, std::string& fragment, std::strin
       error = "the gradient cannot be written as text: " + why;
       return false;
     }
-    add("gradient", text);
+    // Without the comment lines the text begins with: the address stays short.
+    std::string lines;
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      end = end == std::string::npos ? text.size() : end + 1;
+      if (text[at] != '#') lines.append(text, at, end - at);
+      at = end;
+    }
+    add("gradient", lines);
   }
   add("threads", std::to_string(state.threads));
   fragment = out;

@@ -26,8 +26,9 @@ constexpr uint32_t MaxPageThreads = 64;
 // percent-encoded) on top of `state`: every pair given replaces its field, the
 // others stay. The names: model, iterations, zoom, re-speed, im-speed,
 // re-amplitude, im-amplitude (the ranges of the settings table), c (RE,IM, or
-// "path" for the path), seed (0..4294967295), gradient (a built-in name or a
-// gradient as text), view (XMIN,XMAX,YMIN,YMAX, or "zoom" for the zoom's view),
+// "path" for the path), seed (0..4294967295), gradient (a built-in name, or a
+// gradient as text: a value with spaces or lines), view (XMIN,XMAX,YMIN,YMAX, or
+// "zoom" for the zoom's view),
 // threads (0..64). False with one line in `error` and `state` unchanged on an
 // unknown name, a name given twice, or a value out of its range.
 bool readPageFragment(const std::string& fragment, PageState& state, std::string& error);

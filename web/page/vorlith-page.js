@@ -94,7 +94,11 @@
   let shownSize = [0, 0];
   function canvasSize() {
     const dpr = self.devicePixelRatio || 1;
-    return deviceSize || [Math.round(canvas.clientWidth * dpr), Math.round(canvas.clientHeight * dpr)];
+    const rounded = [Math.round(canvas.clientWidth * dpr), Math.round(canvas.clientHeight * dpr)];
+    // The device pixel box is exact where the ratio is fractional; an emulated
+    // ratio (DevTools) leaves it at the real one, which the product then shows.
+    const near = deviceSize && Math.abs(deviceSize[0] - rounded[0]) <= 1 && Math.abs(deviceSize[1] - rounded[1]) <= 1;
+    return near ? deviceSize : rounded;
   }
   function reshape() {
     const [w, h] = canvasSize();
