@@ -1,5 +1,5 @@
 // The lane kernels on 128-bit WebAssembly SIMD vectors: groups of two vectors
-// (eight lanes), one or two groups in flight, as the SSE2 form runs them. The
+// (eight lanes), two groups in flight, in the SSE2 form's shape. The
 // vector form of the browser build; WebAssembly has no fused multiply-add in
 // these instructions and keeps subnormals, so every lane rounds as f32 does.
 #include "engine/lane_forms.h"
@@ -86,12 +86,12 @@ inline void indexRun(uint32_t* to, uint32_t first, uint32_t) {
 
 namespace {
 
-// The engines map these vectors onto the processor's 16 XMM registers (x86-64)
-// or 32 NEON registers: two groups in flight, one where the recurrence adds
-// c * z(n-2), as the SSE2 form on x86-64.
+// Two groups in flight for every model: in Chromium's engine on x86-64 the
+// recurrences that add c * z(n-2) measured 14-36% faster so than with one
+// (the SSE2 form, compiled by GCC, keeps one for them).
 template <uint32_t Model>
 void countBatch(const LaneBatch& batch, uint16_t limit) {
-  constexpr uint32_t Groups = addsScaledHistory(Model) ? 1 : 2;
+  constexpr uint32_t Groups = 2;
   countQueued<Model, QueueShape<F8, 8, Groups>>(batch, limit);
 }
 

@@ -80,7 +80,7 @@
     status.textContent = (isolated
       ? `${s.threadsMost} threads (Web Workers with shared memory), ${s.threadsDrawing} drawing now`
       : 'One thread: the page is not cross-origin isolated (its server sends no COOP/COEP headers), so it has no shared memory')
-      + `. ${s.width}x${s.height} pixels.` + (s.fixedC ? ` c = ${s.re}, ${s.im}.` : '');
+      + `. ${s.width}x${s.height} pixels.` + (s.fixedC ? ` c = ${s.re.toPrecision(7)}, ${s.im.toPrecision(7)}.` : '');
   }
 
   async function apply(fragment, fresh) {
