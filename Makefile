@@ -2,7 +2,7 @@
 # `make run` builds the saver and runs it full screen under Wine.
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap bootstrap-run bootstrap-run-linux saver native native-asan fuzz windows test test-native test-asan test-fuzz test-windows run run-linux package release clean
+.PHONY: all bootstrap bootstrap-run bootstrap-run-linux saver native native-asan fuzz windows web web-serve test test-native test-asan test-fuzz test-windows test-web run run-linux package release clean
 
 all: native windows
 
@@ -35,6 +35,19 @@ windows: native
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 
+# The web page into build/web: the module for pages without shared memory
+# first, then the one with workers, which also copies the page's files.
+web: bootstrap
+	cmake --preset web-single >/dev/null
+	cmake --build --preset web-single -j $(JOBS)
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+	@echo "web: build/web/index.html (make web-serve serves it on 127.0.0.1)"
+
+# Serves build/web with the COOP/COEP headers (the page then draws on every core) and prints the address.
+web-serve: web
+	@/usr/bin/python3 web/serve.py build/web --port $${PORT:-8000}
+
 test-native: native
 	ctest --preset native -j $(JOBS)
 
@@ -48,7 +61,11 @@ test-fuzz: fuzz
 test-windows: windows
 	ctest --preset windows -j $(JOBS)
 
-test: test-native test-asan test-fuzz test-windows
+# The page in headless Chromium against the native vorlith-render.
+test-web: native web
+	ctest --preset web -j $(JOBS)
+
+test: test-native test-asan test-fuzz test-windows test-web
 
 # The shipped saver alone: the Windows build's vorlith.scr (and the native
 # tool that renders its pictures), none of the tests.

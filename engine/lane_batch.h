@@ -19,7 +19,8 @@ struct LaneBatch {
 
 using LaneBatchKernel = void (*)(const LaneBatch& batch, uint16_t limit);
 
-enum class KernelForm { Portable, Sse2, Avx2, Avx512 };
+// WasmSimd: WebAssembly's 128-bit SIMD, in the browser build alone.
+enum class KernelForm { Portable, Sse2, Avx2, Avx512, WasmSimd };
 
 // Whether this processor (and OS) can run the form. Portable always can.
 bool kernelFormAvailable(KernelForm form);

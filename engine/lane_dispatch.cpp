@@ -68,6 +68,7 @@ bool hasAvx512() {
 #endif
 
 KernelForm chooseFastest() {
+  if (kernelFormAvailable(KernelForm::WasmSimd)) return KernelForm::WasmSimd;
   if (kernelFormAvailable(KernelForm::Avx512)) return KernelForm::Avx512;
   if (kernelFormAvailable(KernelForm::Avx2)) return KernelForm::Avx2;
   if (kernelFormAvailable(KernelForm::Sse2)) return KernelForm::Sse2;
@@ -96,6 +97,10 @@ bool kernelFormAvailable(KernelForm form) {
       return avx512;
     }
 #endif
+#ifdef VORLITH_HAS_WASM_LANES
+    case KernelForm::WasmSimd:
+      return true;
+#endif
     default:
       return false;
   }
@@ -118,6 +123,9 @@ LaneBatchKernel laneBatchKernel(uint32_t model, KernelForm form) {
 #endif
 #ifdef VORLITH_HAS_AVX512_LANES
     case KernelForm::Avx512: return avx512LaneKernels[model];
+#endif
+#ifdef VORLITH_HAS_WASM_LANES
+    case KernelForm::WasmSimd: return wasmSimdLaneKernels[model];
 #endif
     default: return portableLaneKernels[model];
   }

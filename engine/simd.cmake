@@ -1,12 +1,13 @@
 # Single-precision lane kernels: the plain form, one translation unit per
-# vector instruction set (x86 only), and the dispatcher that picks one at run
-# time. Only the vector units get their instruction-set flags; FMA stays off so
-# every product is rounded on its own.
+# vector instruction set (x86, or WebAssembly SIMD under Emscripten), and the
+# dispatcher that picks one at run time. Only the vector units get their
+# instruction-set flags; FMA stays off so every product is rounded on its own.
 add_library(vorlith_lanes STATIC
   ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_portable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lane_dispatch.cpp
 )
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86_64|AMD64|amd64|x86)$")
+# Emscripten names its processor x86: its build has the WebAssembly form below.
+if(NOT EMSCRIPTEN AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86_64|AMD64|amd64|x86)$")
   set(vorlith_sse2_unit ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_sse2.cpp)
   set(vorlith_avx2_unit ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_avx2.cpp)
   target_sources(vorlith_lanes PRIVATE ${vorlith_sse2_unit} ${vorlith_avx2_unit})
@@ -35,4 +36,13 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86_64|AMD64|amd64|x86)$")
     endif()
     set_source_files_properties(${vorlith_avx512_unit} PROPERTIES COMPILE_OPTIONS "${vorlith_avx512_flags}")
   endif()
+endif()
+if(EMSCRIPTEN)
+  # One module holds the SIMD unit: the browser validates the whole module, so
+  # a page that loads it runs the form. VORLITH_WASM_SIMD_LANES tells the
+  # dispatcher that the unit's table exists.
+  set(vorlith_wasm_simd_unit ${CMAKE_CURRENT_LIST_DIR}/lane_kernels_wasm_simd.cpp)
+  target_sources(vorlith_lanes PRIVATE ${vorlith_wasm_simd_unit})
+  target_compile_definitions(vorlith_lanes PRIVATE VORLITH_WASM_SIMD_LANES)
+  set_source_files_properties(${vorlith_wasm_simd_unit} PROPERTIES COMPILE_OPTIONS "-msimd128")
 endif()

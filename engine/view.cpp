@@ -15,8 +15,9 @@ constexpr uint64_t OneTwentiethBits = 0x3FA999999999999A;  // 0.05
 constexpr uint64_t PhaseScaleBits = 0x400921F9F01B866E;    // 3.14159, not pi
 constexpr uint32_t InverseRandMaxBits = 0x38000100;        // f32 nearest 1/32767
 
-double doubleFromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
-float floatFromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
+// The compilers' builtin: Emscripten's library has no std::bit_cast.
+double doubleFromBits(uint64_t bits) { return __builtin_bit_cast(double, bits); }
+float floatFromBits(uint32_t bits) { return __builtin_bit_cast(float, bits); }
 
 // The classic C run-time generator, so phases are the same on every platform
 // and always in 0..32767.
@@ -45,7 +46,8 @@ float phaseFrom(uint32_t r) {
 }  // namespace
 
 bool hasPairCapability() {
-  return kernelFormAvailable(KernelForm::Sse2) || kernelFormAvailable(KernelForm::Avx2);
+  return kernelFormAvailable(KernelForm::Sse2) || kernelFormAvailable(KernelForm::Avx2) ||
+         kernelFormAvailable(KernelForm::WasmSimd);
 }
 
 KernelSet kernelsFor(uint32_t model, KernelPath path) {

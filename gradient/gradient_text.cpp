@@ -1,6 +1,9 @@
 #include "gradient/gradient_text.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -69,8 +72,21 @@ bool parseColor(std::string_view word, uint32_t& color) {
 // through double on the way).
 bool parsePosition(std::string_view word, float& position) {
   float value = 0.0f;
+#ifndef __EMSCRIPTEN__
   const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (fault != std::errc() || end != word.data() + word.size()) return false;
+#else
+  // Emscripten's library has no floating-point from_chars: strtof,
+  // also correctly rounded to f32, with what from_chars refuses refused.
+  const std::string text(word);
+  if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])) ||
+      text.find_first_of("xX") != std::string::npos) {
+    return false;
+  }
+  char* end = nullptr;
+  value = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return false;
+#endif
   if (!(value >= 0.0f && value <= 1.0f)) return false;
   position = value;
   return true;
@@ -78,8 +94,17 @@ bool parsePosition(std::string_view word, float& position) {
 
 std::string shortestText(float value) {
   char buffer[32];
+#ifndef __EMSCRIPTEN__
   const auto [end, fault] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return fault == std::errc() ? std::string(buffer, end) : std::string("?");
+#else
+  // The fewest significant digits that read back to the same float.
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) break;
+  }
+  return buffer;
+#endif
 }
 
 std::string colorText(uint32_t color) {

@@ -24,6 +24,7 @@ windows=(
 tests=(
   clang libclang-rt-14-dev xserver-xephyr libxml2-utils dpkg-dev
   xscreensaver xscreensaver-data nsis sway grim wtype lintian
+  emscripten nodejs chromium python3-websocket
 )
 
 case "$target" in

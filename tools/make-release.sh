@@ -4,6 +4,7 @@
 #   x86/vorlith.scr            the 32-bit saver, x64/vorlith.scr the 64-bit one
 #   vorlith_<version>_<arch>.deb
 #   vorlith-<version>.tar.gz   the sources of HEAD (git archive)
+#   web/                       the web page (build/web), for any static web host
 #   LICENSE
 #   SHA256SUMS                 sha256sum's format, over every other file
 #
@@ -16,6 +17,7 @@
 #   VORLITH_SCR_X86    build/windows/windows/vorlith.scr
 #   VORLITH_SCR_X64    build/windows/windows/x64/vorlith.scr
 #   VORLITH_DEB        the one .deb in build/package
+#   VORLITH_WEB        the web page's folder (build/web); unset: the release has no web/
 # JOBS: parallel build jobs (default: the number of processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +35,8 @@ build_everything() {
     git status --short >&2
     exit 1
   fi
-  make JOBS="$jobs" native package windows
+  make JOBS="$jobs" native package windows web
+  export VORLITH_WEB=$root/build/web
   # Fails, saying why, while the 64-bit saver is missing.
   cmake --build --preset windows -j "$jobs" --target vorlith_installer
 }
@@ -55,6 +58,11 @@ gather() {
   for input in "$installer" "$scr_x86" "$scr_x64" "$deb"; do
     [[ -f $input ]] || { echo "make-release: $input is missing" >&2; exit 1; }
   done
+  local web=${VORLITH_WEB:-}
+  if [[ -n $web && ! -f $web/index.html ]]; then
+    echo "make-release: $web/index.html is missing (make web)" >&2
+    exit 1
+  fi
   if [[ -L $out ]] || [[ -e $out && ! -d $out ]] ||
      [[ -d $out && ! -f $out/SHA256SUMS && -n $(ls -A -- "$out") ]]; then
     echo "make-release: $out exists and is not a release folder; not replacing it" >&2
@@ -73,6 +81,7 @@ gather() {
   cp -- "$scr_x64" "$work/x64/vorlith.scr"
   cp -- "$deb" "$work/$(basename -- "$deb")"
   cp -- "$root/LICENSE" "$work/LICENSE"
+  [[ -z $web ]] || cp -R -- "$web" "$work/web"
   git -C "$root" archive --format=tar.gz --prefix="vorlith-$version/" -o "$work/vorlith-$version.tar.gz" HEAD
   (
     cd "$work"

@@ -124,6 +124,10 @@ TEST(LaneForms, AvailableFormsAreTested) {
 #if defined(__x86_64__)
   EXPECT_TRUE(kernelFormAvailable(KernelForm::Sse2));
 #endif
+#if defined(__wasm__)
+  // The browser build holds the WebAssembly SIMD form; a page that loads runs it.
+  EXPECT_TRUE(kernelFormAvailable(KernelForm::WasmSimd));
+#endif
 }
 
 TEST(LaneForms, RandomPointsEveryModelAndLimit) {
@@ -387,6 +391,7 @@ const char* requirementOf(KernelForm form) {
     case KernelForm::Avx2: return "an x86 build, AVX2 and POPCNT, and an OS that saves the YMM state";
     case KernelForm::Avx512:
       return "an x86-64 build, AVX-512 F, DQ, BW and VL, and an OS that saves the ZMM and opmask state";
+    case KernelForm::WasmSimd: return "the WebAssembly build (Emscripten, -msimd128)";
     default: return "nothing";
   }
 }
@@ -419,7 +424,8 @@ TEST_P(RandomBatches, SameAsPortable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VectorForms, RandomBatches,
-                         ::testing::Values(KernelForm::Sse2, KernelForm::Avx2, KernelForm::Avx512),
+                         ::testing::Values(KernelForm::Sse2, KernelForm::Avx2, KernelForm::Avx512,
+                                           KernelForm::WasmSimd),
                          [](const ::testing::TestParamInfo<KernelForm>& info) {
                            return std::string(formName(info.param));
                          });

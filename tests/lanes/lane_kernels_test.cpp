@@ -184,7 +184,9 @@ TEST(LaneKernels, DispatchAnswers) {
   EXPECT_TRUE(kernelFormAvailable(fastestKernelForm()));
   EXPECT_EQ(fastestKernelForm(), fastestKernelForm());
   // A richer form is never chosen over one the processor has when it lacks it.
-  if (kernelFormAvailable(KernelForm::Avx512)) {
+  if (kernelFormAvailable(KernelForm::WasmSimd)) {
+    EXPECT_EQ(fastestKernelForm(), KernelForm::WasmSimd);
+  } else if (kernelFormAvailable(KernelForm::Avx512)) {
     EXPECT_EQ(fastestKernelForm(), KernelForm::Avx512);
   } else if (kernelFormAvailable(KernelForm::Avx2)) {
     EXPECT_EQ(fastestKernelForm(), KernelForm::Avx2);

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-const KernelForm allForms[4] = {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2, KernelForm::Avx512};
+const KernelForm allForms[5] = {KernelForm::Portable, KernelForm::Sse2, KernelForm::Avx2, KernelForm::Avx512,
+                                KernelForm::WasmSimd};
 
 std::vector<KernelForm> availableForms() {
   std::vector<KernelForm> forms;
@@ -21,6 +22,7 @@ const char* formName(KernelForm form) {
     case KernelForm::Sse2: return "sse2";
     case KernelForm::Avx2: return "avx2";
     case KernelForm::Avx512: return "avx512";
+    case KernelForm::WasmSimd: return "wasm_simd";
   }
   return "?";
 }

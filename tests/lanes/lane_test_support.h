@@ -10,7 +10,7 @@ struct LanePoint {
 };
 
 // Every form there is, the portable one first, and those this processor can run.
-extern const KernelForm allForms[4];
+extern const KernelForm allForms[5];
 std::vector<KernelForm> availableForms();
 const char* formName(KernelForm form);
 

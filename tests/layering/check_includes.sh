@@ -23,6 +23,7 @@ allowed_for() {
     x11) echo "x11 linux ui core engine gradient media" ;;
     wayland) echo "wayland linux ui core engine gradient media" ;;
     tools) echo "tools core engine gradient media tests" ;;
+    web) echo "web core engine gradient" ;;
     tests) echo "*" ;;
     *) echo "" ;;
   esac
@@ -48,7 +49,7 @@ while IFS= read -r -d '' file; do
   if [[ "$folder" != windows && "$folder" != resources && "$folder" != tests ]] && grep -nqiE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<windows\.h>' "$file"; then
     echo "$file: includes <windows.h> outside the Windows host"; broken=1
   fi
-done < <(find engine gradient core media linux ui windows resources x11 wayland tools tests -type f \
+done < <(find engine gradient core media linux ui windows resources x11 wayland tools web tests -type f \
            \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.rc' \) -print0 2>/dev/null)
 
 if [[ $broken -ne 0 ]]; then

@@ -11,6 +11,7 @@ inline const char* formName(KernelForm form) {
     case KernelForm::Sse2: return "sse2";
     case KernelForm::Avx2: return "avx2";
     case KernelForm::Avx512: return "avx512";
+    case KernelForm::WasmSimd: return "wasm_simd";
   }
   return "?";
 }

@@ -1,0 +1,363 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium against vorlith-render: the canvas's bytes,
+files dropped on the page, F12's files, the address's fragment, damaged files,
+the console. One case a run:  page_test.py CASE --page build/web --render
+.../vorlith-render --tmp FOLDER [--no-isolation]"""
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import SOURCE, Browser, Failure, PageServer  # noqa: E402
+
+SNAPSHOTS = os.path.join(SOURCE, 'tests', 'fuzz', 'corpus', 'snapshot_reader')
+
+
+class Session:
+    def __init__(self, args, isolation):
+        self.args = args
+        self.isolation = isolation
+        self.server = PageServer(args.page, isolation)
+        self.browser = Browser(args.tmp)
+
+    def open(self, width, height, scale=1, fragment=''):
+        self.browser.viewport(width, height, scale)
+        # A query of its own each time: a new page, never a move within the last one.
+        self.opened = getattr(self, 'opened', 0) + 1
+        self.browser.navigate(f'{self.server.address}index.html?{self.opened}' + ('#' + fragment if fragment else ''))
+        self.browser.wait_for('self.vorlithPage !== undefined && vorlithPage.ready !== null', 30, 'the page')
+        self.browser.evaluate('vorlithPage.ready')
+        isolated = self.browser.evaluate('vorlithPage.isolated')
+        if isolated != self.isolation:
+            raise Failure(f'the page says cross-origin isolated is {isolated}, served with isolation {self.isolation}')
+        return self.frame()
+
+    def frame(self):
+        """Waits for a frame drawn after every earlier request; its state."""
+        return self.browser.evaluate('vorlithPage.request("frame")')
+
+    def apply(self, fragment, fresh=True):
+        ok = self.browser.evaluate(f'vorlithPage.apply({repr(fragment)}, {"true" if fresh else "false"})')
+        if not ok:
+            raise Failure(f'the page refused {fragment}: {self.browser.evaluate("vorlithPage.message")}')
+        return self.frame()
+
+    def canvas(self):
+        r = self.browser.evaluate('vorlithPage.frameRGB()')
+        return r['width'], r['height'], base64.b64decode(r['rgb'])
+
+    def drop(self, name, data):
+        """A file dropped on the page, as a person drags one from a file manager."""
+        encoded = base64.b64encode(data).decode()
+        self.browser.evaluate(f'''(async () => {{
+          const before = vorlithPage.filesRead || 0;
+          const bytes = Uint8Array.from(atob("{encoded}"), (c) => c.charCodeAt(0));
+          const dt = new DataTransfer();
+          dt.items.add(new File([bytes], {repr(name)}));
+          document.dispatchEvent(new DragEvent('drop', {{ dataTransfer: dt, bubbles: true, cancelable: true }}));
+          while ((vorlithPage.filesRead || 0) === before) await new Promise((r) => setTimeout(r, 10));
+        }})()''')
+        return self.frame()
+
+    def message(self):
+        return self.browser.evaluate('vorlithPage.message')
+
+    def message_shown(self):
+        return self.browser.evaluate('!document.getElementById("message").hidden')
+
+    def fragment(self):
+        return self.browser.evaluate('vorlithPage.state.fragment')
+
+    def check_console(self):
+        # Chromium's hint about repeated getImageData comes from the tests' own readbacks.
+        errors = [e for e in self.browser.errors() if 'willReadFrequently' not in e]
+        if errors:
+            raise Failure('the console has errors or warnings: ' + ' | '.join(errors))
+
+    def close(self):
+        self.browser.close()
+        self.server.stop()
+
+
+def render(args, options, width, height):
+    folder = tempfile.mkdtemp(prefix='render-', dir=args.tmp)
+    out = os.path.join(folder, 'frame.rgb')
+    try:
+        subprocess.run([args.render, *options, '--size', f'{width}x{height}', '--rgb', out, '--quiet'], check=True)
+        with open(out, 'rb') as f:
+            return f.read()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def first_difference(a, b, width):
+    for i in range(min(len(a), len(b))):
+        if a[i] != b[i]:
+            p = i // 3
+            return f'pixel ({p % width}, {p // width}): {tuple(a[p * 3:p * 3 + 3])} against {tuple(b[p * 3:p * 3 + 3])}'
+    return f'{len(a)} bytes against {len(b)}'
+
+
+def expect_frame(session, options, what, screenshot=False):
+    width, height, got = session.canvas()
+    expected = render(session.args, options, width, height)
+    if got != expected:
+        raise Failure(f'{what}: the canvas ({width}x{height}) differs from vorlith-render {" ".join(options)}: '
+                      + first_difference(got, expected, width))
+    if screenshot:
+        # What the page shows: the canvas fills the page at its physical pixels.
+        shown = session.browser.screenshot_rgb()
+        if shown != expected:
+            raise Failure(f'{what}: the screenshot differs from the frame: ' + first_difference(shown, expected, width))
+
+
+# Every model at several sizes (one at twice the pixel density) and values of
+# c, with the limit, zoom, gradient and threads varied along.
+SIZES = [(320, 240, 1), (257, 131, 1), (300, 200, 2)]
+C_VALUES = ['0.1,0.15', '-0.523,0.3125', '0.38,-0.09']
+ZOOMS = [40, 90, 0]
+LIMITS = [32, 100, 255]
+GRADIENTS = ['ember', 'ice', 'mono', 'neon']
+
+
+def case_frames(args):
+    s = Session(args, not args.no_isolation)
+    try:
+        s.open(*SIZES[0])
+        most = s.browser.evaluate('vorlithPage.threads')
+        threads = [1, 3, most] if s.isolation else [1]
+        n = 0
+        for width, height, scale in SIZES:
+            s.open(width, height, scale)
+            for model in range(8):
+                c = C_VALUES[n % len(C_VALUES)]
+                zoom, limit = ZOOMS[n % len(ZOOMS)], LIMITS[(n // 2) % len(LIMITS)]
+                gradient = GRADIENTS[n % len(GRADIENTS)]
+                t = threads[n % len(threads)]
+                state = s.apply(f'model={model}&iterations={limit}&zoom={zoom}&c={c}&gradient={gradient}&threads={t}')
+                if (state['width'], state['height']) != (width * scale, height * scale):
+                    raise Failure(f'the canvas is {state["width"]}x{state["height"]}, the page '
+                                  f'{width}x{height} at {scale}x')
+                drawing = s.browser.evaluate('vorlithPage.state.threadsDrawing')
+                if drawing != min(t, most):
+                    raise Failure(f'threads={t}: the frame was drawn on {drawing} threads')
+                options = ['--model', str(model), '--it', str(limit), '--zoom', str(zoom), '--c', c,
+                           '--gradient', gradient]
+                expect_frame(s, options, f'model {model} at {width * scale}x{height * scale}, c {c}, {t} threads',
+                             screenshot=model == 0)
+                n += 1
+        # A resized page draws the same settings at its new size.
+        s.browser.viewport(333, 222, 1)
+        s.browser.wait_for('vorlithPage.state.width === 333 && vorlithPage.state.height === 222', 20, 'the resize')
+        s.frame()
+        expect_frame(s, options, 'after a resize to 333x222')
+        s.check_console()
+    finally:
+        s.close()
+
+
+def snapshot_files():
+    return [f for f in sorted(os.listdir(SNAPSHOTS)) if f.startswith('model')]
+
+
+def case_snapshot(args):
+    """A .kwv written by the native snapshot writer, dropped on the page, shows
+    its frame exactly; F12 then saves a pair that vorlith-render replays."""
+    s = Session(args, not args.no_isolation)
+    downloads = tempfile.mkdtemp(prefix='downloads-', dir=args.tmp)
+    try:
+        s.open(400, 250)
+        s.browser.send('Page.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+        for name in snapshot_files():
+            path = os.path.join(SNAPSHOTS, name)
+            with open(path, 'rb') as f:
+                s.drop(name + '.kwv', f.read())
+            if s.message() != '':
+                raise Failure(f'{name}: the page says {s.message()}')
+            expect_frame(s, ['--snapshot', path], f'the dropped {name}')
+        # F12 of the frame shown: scrN.kwv and scrN.png, the same frame.
+        s.apply('model=5&iterations=80&zoom=60&c=-0.2,0.31&gradient=sunset&view=-0.9,0.7,-0.55,0.4', True)
+        width, height, shown = s.canvas()
+        s.browser.send('Input.dispatchKeyEvent', {'type': 'keyDown', 'key': 'F12', 'code': 'F12',
+                                                  'windowsVirtualKeyCode': 123})
+        s.browser.send('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': 'F12', 'code': 'F12',
+                                                  'windowsVirtualKeyCode': 123})
+        s.browser.wait_for('vorlithPage.saved === 1', 20, 'F12 to save')
+        deadline = time.time() + 20
+        while time.time() < deadline and sorted(os.listdir(downloads)) != ['scr0.kwv', 'scr0.png']:
+            time.sleep(0.1)
+        files = sorted(os.listdir(downloads))
+        if files != ['scr0.kwv', 'scr0.png']:
+            raise Failure(f'F12 downloaded {files}, not scr0.kwv and scr0.png')
+        replayed = render(args, ['--snapshot', os.path.join(downloads, 'scr0.kwv')], width, height)
+        if replayed != shown:
+            raise Failure('vorlith-render --snapshot scr0.kwv differs from the frame shown: '
+                          + first_difference(replayed, shown, width))
+        picture = subprocess.run(['convert', os.path.join(downloads, 'scr0.png'), '-depth', '8', 'rgb:-'],
+                                 capture_output=True, check=True).stdout
+        if picture != shown:
+            raise Failure('scr0.png is not the frame shown: ' + first_difference(picture, shown, width))
+        s.check_console()
+    finally:
+        s.close()
+
+
+def damaged_snapshot_cases():
+    with open(os.path.join(SNAPSHOTS, 'model5-three-stops'), 'rb') as f:
+        good = f.read()
+    with open(os.path.join(SNAPSHOTS, 'power2-family9'), 'rb') as f:
+        wrong_model = f.read()
+    return [
+        ('short.kwv', good[:100], 'is not a snapshot: too short'),
+        ('magic.kwv', b'KWX\0' + good[4:], 'is not a snapshot: not a snapshot: the magic is not KWV'),
+        ('model.kwv', wrong_model, 'is not a snapshot: no model has power 2 with family 9'),
+        ('length.kwv', good + b'\0' * 8, 'disagrees with the file size'),
+        ('colors.gradient', b'start #000000\nend #ffffff\n0.5 #12345\n', 'colors.gradient: line 3: bad color'),
+        ('order.gradient', b'start #000000\nend #ffffff\n0.5 #123456\n0.25 #123456\n', 'order.gradient: line 4'),
+        ('short.rec', bytes(2059), 'short.rec: '),
+    ]
+
+
+def case_damaged(args):
+    """A damaged file gives one message on the page and changes nothing: the
+    state, the address and the canvas stay as they were."""
+    s = Session(args, not args.no_isolation)
+    try:
+        s.open(320, 200)
+        s.apply('model=4&iterations=60&c=0.3,-0.2&gradient=forest', True)
+        _, _, before = s.canvas()
+        fragment = s.fragment()
+        for name, data, expected in damaged_snapshot_cases():
+            s.drop(name, data)
+            message = s.message()
+            if expected not in message or '\n' in message or not message.startswith(name):
+                raise Failure(f'{name}: the page says "{message}", not one line naming the file with "{expected}"')
+            if not s.message_shown():
+                raise Failure(f'{name}: the message is not shown')
+            if s.fragment() != fragment:
+                raise Failure(f'{name} changed the state: {s.fragment()}')
+            if s.browser.evaluate('location.hash.slice(1)') != fragment:
+                raise Failure(f'{name} changed the address')
+            if s.canvas()[2] != before:
+                raise Failure(f'{name} changed the picture')
+        # A good file after them is taken, and the message goes.
+        with open(os.path.join(SNAPSHOTS, 'model3-no-stops'), 'rb') as f:
+            s.drop('good.kwv', f.read())
+        if s.message() != '':
+            raise Failure(f'a good snapshot after damaged ones: the page still says {s.message()}')
+        # A bad address is refused as a whole, with a message.
+        ok = s.browser.evaluate('vorlithPage.apply("model=9&zoom=20", false)')
+        if ok or 'model' not in s.message():
+            raise Failure(f'model=9 was not refused with a message: {s.message()}')
+        s.check_console()
+    finally:
+        s.close()
+
+
+def case_address(args):
+    """The fragment round-trips: the page writes back what it was given (in its
+    canonical form), and the same address in a new page gives the same frame."""
+    s = Session(args, not args.no_isolation)
+    try:
+        gradient = 'start #000010\nend #fff0a0\ninterpolation sinusoidal\n0.25 #3010a0\n0.5 #e02060\n'
+        quoted = ''.join(c if c.isalnum() or c in '-._~,' else '%%%02X' % ord(c) for c in gradient)
+        fragments = [
+            'model=6&iterations=77&zoom=120&re-speed=5&im-speed=999&re-amplitude=0&im-amplitude=100&c=0.125,-0.5'
+            '&seed=12345&view=zoom&gradient=ocean&threads=2',
+            f'model=1&iterations=200&zoom=40&re-speed=50&im-speed=70&re-amplitude=20&im-amplitude=20&c=-0.3,0.41'
+            f'&seed=7&view=-0.1,0.35,-0.2,0.15&gradient={quoted}&threads=0',
+            'model=3&iterations=32&zoom=40&re-speed=50&im-speed=70&re-amplitude=20&im-amplitude=20&c=path'
+            '&seed=4000000000&view=zoom&gradient=mono&threads=1',
+        ]
+        for fragment in fragments:
+            s.open(300, 180, 1, fragment)
+            if s.fragment() != fragment:
+                raise Failure(f'the page turned #{fragment} into #{s.fragment()}')
+            if s.browser.evaluate('location.hash.slice(1)') != fragment:
+                raise Failure(f'the address of #{fragment} became {s.browser.evaluate("location.hash")}')
+            if 'c=path' in fragment:
+                continue
+            _, _, first = s.canvas()
+            s.open(300, 180, 1, s.fragment())
+            if s.canvas()[2] != first:
+                raise Failure(f'#{fragment} in a new page shows another frame')
+        # A fixed c and a view rectangle are the frame vorlith-render draws of a
+        # snapshot with them; the short form of the example in the README.
+        s.open(320, 240, 1, 'model=3&iterations=64&zoom=40&c=0.1,0.15&gradient=ember')
+        expect_frame(s, ['--model', '3', '--it', '64', '--zoom', '40', '--c', '0.1,0.15', '--gradient', 'ember'],
+                     'the README\'s address')
+        # The last settings come back in a page without a fragment.
+        s.apply('model=2&iterations=50&c=0.2,0.2&gradient=neon', True)
+        kept = s.fragment()
+        s.open(320, 240)
+        if not s.fragment().startswith(kept.split('&seed=')[0]):
+            raise Failure(f'a page without a fragment shows #{s.fragment()}, not the last settings #{kept}')
+        s.check_console()
+    finally:
+        s.close()
+
+
+def case_screenshot(args):
+    """The README's picture of the page, from the page in the browser."""
+    s = Session(args, True)
+    try:
+        s.open(960, 540, 1, 'model=3&iterations=64&zoom=40&c=0.1,0.15&gradient=ember')
+        s.browser.evaluate('document.dispatchEvent(new KeyboardEvent("keydown", { key: "Shift" }))')
+        s.browser.send('Input.dispatchMouseEvent', {'type': 'mouseMoved', 'x': 500, 'y': 300})
+        s.browser.send('Input.dispatchMouseEvent', {'type': 'mouseMoved', 'x': 510, 'y': 305})
+        s.browser.wait_for('!document.getElementById("overlay").classList.contains("hidden")', 10, 'the panel')
+        time.sleep(0.3)
+        png = base64.b64decode(s.browser.send('Page.captureScreenshot', {'format': 'png'})['data'])
+        with open(args.out, 'wb') as f:
+            f.write(png)
+        s.check_console()
+    finally:
+        s.close()
+
+
+def case_program(args):
+    """A test program built for the browser (GoogleTest), run in a page of its own."""
+    s = Session(args, True)
+    try:
+        s.browser.navigate(s.server.address + args.program)
+        s.browser.wait_for('self.testExit !== undefined', 600, 'the program to end')
+        code = s.browser.evaluate('self.testExit')
+        s.browser.pump(0.2)
+        print('\n'.join(s.browser.evaluate('self.testOutput')))
+        if code != 0:
+            raise Failure(f'{args.program} exited with {code}')
+    finally:
+        s.close()
+
+
+CASES = {'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
+         'screenshot': case_screenshot, 'program': case_program}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('case', choices=sorted(CASES))
+    parser.add_argument('--page', required=True)
+    parser.add_argument('--render', default=None)
+    parser.add_argument('--tmp', required=True)
+    parser.add_argument('--no-isolation', action='store_true')
+    parser.add_argument('--program', default=None)
+    parser.add_argument('--out', default=None)
+    args = parser.parse_args()
+    os.makedirs(args.tmp, exist_ok=True)
+    try:
+        CASES[args.case](args)
+    except Failure as e:
+        print(f'page_test {args.case}: {e}', file=sys.stderr)
+        return 1
+    print(f'page_test {args.case}: passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
