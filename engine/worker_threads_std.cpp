@@ -41,9 +41,15 @@ struct WorkerThreads {
 
 namespace {
 
-// About two microseconds here (a pause takes about 21 ns on this machine's
+// How long a worker looks for a new round after its job before it sleeps:
+// about two microseconds here (a pause takes about 21 ns on this machine's
 // cores, a few nanoseconds on older ones).
-constexpr int SpinChecks = 100;
+constexpr int WorkerSpinChecks = 100;
+// How long the caller, done with its share, looks for the workers' end before
+// it sleeps: about a tile's time. It is what the caller would otherwise give
+// to waking up (tens of microseconds on a virtual machine), and it ends as
+// soon as the last worker is done.
+constexpr int CallerSpinChecks = 2000;
 
 inline void pauseBriefly() {
 #if defined(__i386__) || defined(__x86_64__)
@@ -52,8 +58,8 @@ inline void pauseBriefly() {
 }
 
 template <typename Ready>
-bool spinUntil(Ready ready) {
-  for (int i = 0; i < SpinChecks; ++i) {
+bool spinUntil(int checks, Ready ready) {
+  for (int i = 0; i < checks; ++i) {
     if (ready()) return true;
     pauseBriefly();
   }
@@ -65,7 +71,7 @@ void workerLoop(WorkerThreads* w, uint32_t index) {
   uint32_t seen = 0;
   for (;;) {
     const auto posted = [&] { return slot.posted.load(std::memory_order_acquire) != seen; };
-    if (!spinUntil(posted)) {
+    if (!spinUntil(WorkerSpinChecks, posted)) {
       std::unique_lock<std::mutex> hold(slot.lock);
       slot.wake.wait(hold, posted);
     }
@@ -125,7 +131,7 @@ void runOnFirstWorkers(WorkerThreads* w, uint32_t participants, WorkerJob job, v
   for (uint32_t k = 0; k < n; ++k) post(w->slots[k]);
   job(context, 0);
   const auto finished = [&] { return w->running.load(std::memory_order_acquire) == 0; };
-  if (!spinUntil(finished)) {
+  if (!spinUntil(CallerSpinChecks, finished)) {
     std::unique_lock<std::mutex> hold(w->doneLock);
     w->done.wait(hold, finished);
   }
