@@ -201,14 +201,16 @@ void drawWindow(RenderPool& p, const EngineState& state, const FrameWindow& wind
   p.sink = sink;
   const uint64_t pixels = static_cast<uint64_t>(state.width) * window.rows;
   const uint64_t perPixel = p.picosecondsPerPixel != 0 ? p.picosecondsPerPixel : FirstGuessPicosecondsPerPixel;
-  p.grid = chooseGrid(state.width, window.rows, tilesFor(pixels, perPixel));
+  uint32_t participants = threads == 0 || threads > p.threads ? p.threads : threads;
+  // One thread with nothing to hand on draws whole strips, as renderFrame does:
+  // smaller tiles would only cost their seams.
+  p.grid = chooseGrid(state.width, window.rows, participants == 1 && sink == nullptr ? 1 : tilesFor(pixels, perPixel));
   if (window.firstRow % 2 != 0) {
     // Bands must start at computed rows; a window that does not is split in strips only.
     p.grid.bandRows = (window.rows + 1) & ~1u;
     p.grid.bands = 1;
   }
   const uint32_t tiles = p.grid.strips * p.grid.bands;
-  uint32_t participants = threads == 0 || threads > p.threads ? p.threads : threads;
   if (participants > tiles) participants = tiles;
   // Round numbers tell this round's finished tiles from older ones; 0 is
   // what a new pool's tiles hold.

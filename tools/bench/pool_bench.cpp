@@ -95,7 +95,7 @@ EngineState setUpStill(uint32_t model, uint32_t width, uint32_t height) {
 const float stillC[][2] = {{0.1f, 0.15f}, {-0.2f, 0.1f}, {0.05f, -0.12f}};
 
 void stillCase(benchmark::State& state, uint32_t model, uint32_t width, uint32_t height, uint32_t threads) {
-  constexpr uint32_t Rounds = 3;
+  constexpr uint32_t Rounds = 6;
   const EngineState e = setUpStill(model, width, height);
   RenderPool* pool = createRenderPool(threads);
   if (pool == nullptr) {
