@@ -9,105 +9,119 @@
 
 namespace {
 
+// The feature bits the forms need (Intel SDM, CPUID and XCR0).
+constexpr uint32_t Leaf1EdxSse2 = 1u << 26;
+constexpr uint32_t Leaf1EcxPopcnt = 1u << 23;
+constexpr uint32_t Leaf1EcxOsxsave = 1u << 27;
+constexpr uint32_t Leaf1EcxAvx = 1u << 28;
+constexpr uint32_t Leaf7EbxAvx2 = 1u << 5;
+constexpr uint32_t Leaf7EbxAvx512F = 1u << 16;
+constexpr uint32_t Leaf7EbxAvx512Dq = 1u << 17;
+constexpr uint32_t Leaf7EbxAvx512Bw = 1u << 30;
+constexpr uint32_t Leaf7EbxAvx512Vl = 1u << 31;
+// SSE and AVX (YMM upper halves) state.
+constexpr uint64_t Xcr0Ymm = 0x6;
+// Those, the opmask registers, the upper halves of ZMM0..15 and ZMM16..31.
+constexpr uint64_t Xcr0Zmm = 0xE6;
+
+BuiltForms builtForms() {
+  BuiltForms built{false, false, false};
 #ifdef VORLITH_HAS_X86_LANES
-
-// __get_cpuid_max also answers 0 on a 32-bit processor without CPUID.
-bool cpuidLeaf(unsigned leaf, unsigned& a, unsigned& b, unsigned& c, unsigned& d) {
-  if (__get_cpuid_max(0, nullptr) < leaf) return false;
-  __cpuid_count(leaf, 0, a, b, c, d);
-  return true;
-}
-
-bool hasSse2() {
-#ifdef __x86_64__
-  return true;
-#else
-  unsigned a, b, c, d;
-  return cpuidLeaf(1, a, b, c, d) && (d & bit_SSE2) != 0;
+  built.sse2Avx2 = true;
 #endif
-}
-
-// The OS must save the upper halves of the YMM registers on a task switch:
-// XCR0 bits 1 (SSE state) and 2 (AVX state), readable once OSXSAVE is set.
-bool osSavesYmm() {
-  unsigned lo, hi;
-  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  return (lo & 6u) == 6u;
-}
-
-bool hasAvx2() {
-  unsigned a, b, c, d;
-  if (!cpuidLeaf(1, a, b, c, d)) return false;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0 || (c & bit_POPCNT) == 0) return false;
-  if (!osSavesYmm()) return false;
-  return cpuidLeaf(7, a, b, c, d) && (b & bit_AVX2) != 0;
-}
-
 #ifdef VORLITH_HAS_AVX512_LANES
-
-// Besides the YMM state, the OS must save the opmask registers (XCR0 bit 5) and
-// all 512 bits of ZMM0..31 (bits 6 and 7).
-bool osSavesZmm() {
-  unsigned lo, hi;
-  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  return (lo & 0xE6u) == 0xE6u;
+  built.avx512 = true;
+#endif
+#ifdef VORLITH_HAS_WASM_LANES
+  built.wasmSimd = true;
+#endif
+  return built;
 }
 
-// The unit is compiled for AVX-512 F, DQ, BW and VL with POPCNT: all must be there.
-bool hasAvx512() {
+ProcessorFeatures readProcessorFeatures() {
+  ProcessorFeatures f{};
+#ifdef VORLITH_HAS_X86_LANES
+  // __get_cpuid_max also answers 0 on a 32-bit processor without CPUID.
+  f.maxLeaf = __get_cpuid_max(0, nullptr);
   unsigned a, b, c, d;
-  if (!cpuidLeaf(1, a, b, c, d)) return false;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_POPCNT) == 0) return false;
-  if (!osSavesZmm()) return false;
-  if (!cpuidLeaf(7, a, b, c, d)) return false;
-  const unsigned needed = bit_AVX2 | bit_AVX512F | bit_AVX512DQ | bit_AVX512BW | bit_AVX512VL;
-  return (b & needed) == needed;
+  if (f.maxLeaf >= 1) {
+    __cpuid_count(1, 0, a, b, c, d);
+    f.leaf1Ecx = c;
+    f.leaf1Edx = d;
+  }
+  if (f.maxLeaf >= 7) {
+    __cpuid_count(7, 0, a, b, c, d);
+    f.leaf7Ebx = b;
+  }
+  // XGETBV faults unless the OS has set OSXSAVE.
+  if ((f.leaf1Ecx & Leaf1EcxOsxsave) != 0) {
+    unsigned lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    f.xcr0 = static_cast<uint64_t>(hi) << 32 | lo;
+  }
+#endif
+  return f;
 }
 
-#endif
-#endif
-
-KernelForm chooseFastest() {
-  if (kernelFormAvailable(KernelForm::WasmSimd)) return KernelForm::WasmSimd;
-  if (kernelFormAvailable(KernelForm::Avx512)) return KernelForm::Avx512;
-  if (kernelFormAvailable(KernelForm::Avx2)) return KernelForm::Avx2;
-  if (kernelFormAvailable(KernelForm::Sse2)) return KernelForm::Sse2;
-  return KernelForm::Portable;
-}
+bool has(uint32_t word, uint32_t bits) { return (word & bits) == bits; }
 
 }  // namespace
 
-bool kernelFormAvailable(KernelForm form) {
+bool kernelFormRunsOn(KernelForm form, const ProcessorFeatures& f) {
+  const uint32_t leaf1Ecx = f.maxLeaf >= 1 ? f.leaf1Ecx : 0;
+  const uint32_t leaf1Edx = f.maxLeaf >= 1 ? f.leaf1Edx : 0;
+  const uint32_t leaf7Ebx = f.maxLeaf >= 7 ? f.leaf7Ebx : 0;
+  const uint64_t xcr0 = has(leaf1Ecx, Leaf1EcxOsxsave) ? f.xcr0 : 0;
+  const bool avx2 = has(leaf1Ecx, Leaf1EcxOsxsave | Leaf1EcxAvx | Leaf1EcxPopcnt) && (xcr0 & Xcr0Ymm) == Xcr0Ymm &&
+                    has(leaf7Ebx, Leaf7EbxAvx2);
   switch (form) {
     case KernelForm::Portable:
       return true;
-#ifdef VORLITH_HAS_X86_LANES
-    case KernelForm::Sse2: {
-      static const bool sse2 = hasSse2();
-      return sse2;
-    }
-    case KernelForm::Avx2: {
-      static const bool avx2 = hasAvx2();
+    case KernelForm::Sse2:
+      return has(leaf1Edx, Leaf1EdxSse2);
+    case KernelForm::Avx2:
       return avx2;
-    }
-#endif
-#ifdef VORLITH_HAS_AVX512_LANES
-    case KernelForm::Avx512: {
-      static const bool avx512 = hasAvx2() && hasAvx512();
-      return avx512;
-    }
-#endif
-#ifdef VORLITH_HAS_WASM_LANES
+    case KernelForm::Avx512:
+      return avx2 && (xcr0 & Xcr0Zmm) == Xcr0Zmm &&
+             has(leaf7Ebx, Leaf7EbxAvx512F | Leaf7EbxAvx512Dq | Leaf7EbxAvx512Bw | Leaf7EbxAvx512Vl);
     case KernelForm::WasmSimd:
+      // A module built with SIMD loads only where the browser runs it.
       return true;
-#endif
-    default:
-      return false;
   }
+  return false;
+}
+
+KernelForm fastestKernelFormOn(const ProcessorFeatures& f, const BuiltForms& built) {
+  if (built.wasmSimd) return KernelForm::WasmSimd;
+  if (built.avx512 && kernelFormRunsOn(KernelForm::Avx512, f)) return KernelForm::Avx512;
+  if (built.sse2Avx2 && kernelFormRunsOn(KernelForm::Avx2, f)) return KernelForm::Avx2;
+  if (built.sse2Avx2 && kernelFormRunsOn(KernelForm::Sse2, f)) return KernelForm::Sse2;
+  return KernelForm::Portable;
+}
+
+const ProcessorFeatures& processorFeatures() {
+  static const ProcessorFeatures features = readProcessorFeatures();
+  return features;
+}
+
+bool kernelFormAvailable(KernelForm form) {
+  const BuiltForms built = builtForms();
+  switch (form) {
+    case KernelForm::Portable:
+      return true;
+    case KernelForm::Sse2:
+    case KernelForm::Avx2:
+      return built.sse2Avx2 && kernelFormRunsOn(form, processorFeatures());
+    case KernelForm::Avx512:
+      return built.avx512 && kernelFormRunsOn(form, processorFeatures());
+    case KernelForm::WasmSimd:
+      return built.wasmSimd;
+  }
+  return false;
 }
 
 KernelForm fastestKernelForm() {
-  static const KernelForm fastest = chooseFastest();
+  static const KernelForm fastest = fastestKernelFormOn(processorFeatures(), builtForms());
   return fastest;
 }
 

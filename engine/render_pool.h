@@ -31,8 +31,12 @@ struct RowSink {
 };
 
 // renderFramePooled on at most `threads` of the pool's threads (0 or more
-// than it has: all of them), each finished piece handed to `sink` (null:
-// none). The same bytes whatever the number of threads.
+// than it has: all of them; fewer where the frame has too little work for
+// them), each piece handed to `sink` (null: none) inside the tiles, as soon as
+// it is final: a tile's rows after its derived pass but the seam row at its
+// bottom, which goes once the seam is drawn. Every pixel of the frame is handed
+// on once. The other threads are not woken. The same bytes whatever the number
+// of threads.
 void renderFrameOn(RenderPool& pool, const EngineState& state, uint8_t* pixels, uint32_t pitch, float cRe,
                    float cIm, uint32_t threads, const RowSink* sink);
 

@@ -1,5 +1,6 @@
 // Worker threads of Win32, for every Windows from XP on: each worker waits on
-// its own auto-reset event; the last call to finish a round sets the done event.
+// its own auto-reset event, set only for the workers a round wakes; the last
+// call to finish a round sets the done event. Nothing spins.
 #include <windows.h>
 
 #include <new>
@@ -87,18 +88,37 @@ WorkerThreads* startWorkerThreads(uint32_t count) {
   return w;
 }
 
-void runOnWorkers(WorkerThreads* w, WorkerJob job, void* context) {
+void runOnFirstWorkers(WorkerThreads* w, uint32_t participants, WorkerJob job, void* context) {
+  const uint32_t n = participants < w->count ? participants : w->count;
+  if (n == 0) {
+    job(context, 0);
+    return;
+  }
   w->job = job;
   w->context = context;
-  w->running = static_cast<LONG>(w->count);
+  w->running = static_cast<LONG>(n);
   ResetEvent(w->done);
-  // SetEvent orders the stores above before the workers wake.
-  for (uint32_t k = 0; k < w->count; ++k) SetEvent(w->go[k]);
+  // SetEvent orders the stores above before the workers wake; the workers
+  // past n are not woken.
+  for (uint32_t k = 0; k < n; ++k) SetEvent(w->go[k]);
   job(context, 0);
-  if (w->count != 0) WaitForSingleObject(w->done, INFINITE);
+  WaitForSingleObject(w->done, INFINITE);
 }
+
+void runOnWorkers(WorkerThreads* w, WorkerJob job, void* context) { runOnFirstWorkers(w, w->count, job, context); }
 
 void stopWorkerThreads(WorkerThreads* w) {
   if (w == nullptr) return;
   release(w, w->count);
+}
+
+// The performance counter is there from Windows 2000 on; its frequency is
+// fixed while the system runs.
+uint64_t workerClockNanoseconds() {
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER now;
+  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0 || !QueryPerformanceCounter(&now)) return 0;
+  const uint64_t ticks = static_cast<uint64_t>(now.QuadPart);
+  const uint64_t perSecond = static_cast<uint64_t>(frequency.QuadPart);
+  return ticks / perSecond * 1000000000u + ticks % perSecond * 1000000000u / perSecond;
 }

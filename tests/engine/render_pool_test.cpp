@@ -1,10 +1,18 @@
 // Frames shared among threads against the one-thread renderer, byte for byte:
-// random sizes, models, limits and kernel paths for several thread counts, and
-// frames assembled from bands of rows.
+// random sizes, models, limits and kernel paths for several thread counts,
+// frames assembled from bands of rows, frames on some of the pool's threads
+// with their pieces handed on as they are finished, and the workers a round
+// wakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,6 +20,7 @@
 #include "engine/render_pool.h"
 #include "engine/renderer.h"
 #include "engine/view.h"
+#include "engine/worker_threads.h"
 #include "core/saver_settings.h"
 #include "tests/support/settings_engine.h"
 #include "tests/engine/frame_helpers.h"
@@ -153,6 +162,162 @@ TEST_F(RenderPoolTest, BandsOfRowsMakeTheWholeFrame) {
     }
   }
   destroyRenderPool(pool);
+}
+
+// What a sink was handed: each pixel's count, checked against the one-thread
+// frame at the moment it came, and the threads that handed it on.
+struct SeenPieces {
+  std::mutex lock;
+  const uint8_t* frame = nullptr;
+  uint32_t pitch = 0, width = 0, height = 0;
+  const std::vector<uint8_t>* expected = nullptr;
+  std::vector<uint8_t> seen;  // per pixel of width x height
+  std::set<std::thread::id> threads;
+  std::string fault;  // the first one
+};
+
+void recordPiece(void* context, const uint8_t* pixels, uint32_t pitch, uint32_t firstRow, uint32_t rows,
+                 uint32_t firstColumn, uint32_t columns) {
+  SeenPieces& s = *static_cast<SeenPieces*>(context);
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.threads.insert(std::this_thread::get_id());
+  std::ostringstream piece;
+  piece << "piece rows " << firstRow << "+" << rows << " columns " << firstColumn << "+" << columns;
+  if (pixels != s.frame || pitch != s.pitch) {
+    if (s.fault.empty()) s.fault = piece.str() + ": not the frame's pixels or pitch";
+    return;
+  }
+  if (rows == 0 || columns == 0 || firstRow >= s.height || rows > s.height - firstRow || firstColumn >= s.width ||
+      columns > s.width - firstColumn) {
+    if (s.fault.empty()) s.fault = piece.str() + ": outside the frame";
+    return;
+  }
+  for (uint32_t r = firstRow; r < firstRow + rows; ++r) {
+    for (uint32_t k = firstColumn; k < firstColumn + columns; ++k) {
+      ++s.seen[static_cast<size_t>(r) * s.width + k];
+      const size_t at = static_cast<size_t>(r) * pitch + k;
+      if (pixels[at] != (*s.expected)[at] && s.fault.empty()) {
+        std::ostringstream f;
+        f << piece.str() << ": row " << r << " column " << k << " handed on as " << int(pixels[at])
+          << " before it was final (" << int((*s.expected)[at]) << ")";
+        s.fault = f.str();
+      }
+    }
+  }
+}
+
+// Every pixel once, as final as the one-thread frame, from at most `threads`
+// threads, and the frame's bytes those of renderFrame.
+testing::AssertionResult drawnOnceEach(RenderPool& pool, const RandomFrame& f, uint32_t threads, uint32_t most) {
+  const EngineState e = setUp(f);
+  const std::vector<uint8_t> expected = singleThreadFrame(e, f);
+  const uint32_t pitch = pitchFor(f.width);
+  std::vector<uint8_t> actual(expected.size(), 0xA5);
+  SeenPieces seen;
+  seen.frame = actual.data();
+  seen.pitch = pitch;
+  seen.width = f.width;
+  seen.height = f.height;
+  seen.expected = &expected;
+  seen.seen.assign(static_cast<size_t>(f.width) * f.height, 0);
+  const RowSink sink{recordPiece, &seen};
+  renderFrameOn(pool, e, actual.data(), pitch, f.cRe, f.cIm, threads, &sink);
+  if (!seen.fault.empty()) return testing::AssertionFailure() << seen.fault;
+  const auto odd = std::find_if(seen.seen.begin(), seen.seen.end(), [](uint8_t n) { return n != 1; });
+  if (odd != seen.seen.end()) {
+    const size_t i = static_cast<size_t>(odd - seen.seen.begin());
+    return testing::AssertionFailure() << "row " << i / f.width << " column " << i % f.width << " handed on "
+                                       << int(*odd) << " times";
+  }
+  if (seen.threads.size() > most) {
+    return testing::AssertionFailure() << seen.threads.size() << " threads handed pieces on, at most " << most
+                                       << " take part";
+  }
+  return sameFrame(expected, actual, pitch);
+}
+
+// Sizes around the groups of four, the strips of 1024 columns and the bands,
+// tiny and odd ones among them, and frames with enough work for many tiles.
+const RandomFrame sinkFrames[] = {
+    {1, 1, 0, 32, 40, TestPath::Lanes, 0.1f, 0.15f},
+    {1, 2, 3, 255, 40, TestPath::Lanes, 0.1f, 0.15f},
+    {3, 1, 7, 255, 40, TestPath::Scalar, -0.2f, 0.1f},
+    {5, 3, 2, 64, 40, TestPath::PairOnly, 0.05f, -0.1f},
+    {7, 9, 5, 255, 40, TestPath::Lanes, 0.1f, 0.15f},
+    {17, 16, 1, 5, 40, TestPath::Lanes, 0.2f, 0.0f},
+    {64, 48, 4, 255, 0, TestPath::Lanes, -0.1f, 0.2f},
+    {255, 17, 6, 255, 40, TestPath::Scalar, 0.1f, 0.15f},
+    {1025, 33, 3, 255, 40, TestPath::Lanes, 0.1f, 0.15f},
+    {333, 201, 7, 255, 40, TestPath::PairOnly, 0.12f, -0.1f},
+    {2049, 3, 0, 255, 120, TestPath::Lanes, 0.0f, 0.0f},
+    {1030, 601, 7, 255, 40, TestPath::Lanes, 0.1f, 0.15f},
+    {1500, 400, 3, 255, 10, TestPath::Lanes, -0.15f, 0.2f},
+    {640, 481, 5, 255, 60, TestPath::Scalar, 0.1f, 0.15f},
+};
+
+TEST_F(RenderPoolTest, PiecesAreHandedOnOnceEachWhenFinal) {
+  RenderPool* pool = createRenderPool(8);
+  ASSERT_NE(pool, nullptr);
+  for (uint32_t threads : {1u, 2u, 3u, 8u}) {
+    for (const RandomFrame& f : sinkFrames) {
+      // Twice: the second frame's tiles are sized by the first one's time.
+      for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(drawnOnceEach(*pool, f, threads, threads)) << threads << " threads, " << describe(f);
+      }
+    }
+  }
+  destroyRenderPool(pool);
+}
+
+// 0, or more threads than the pool has, take all of them; a pool of one draws
+// on the caller.
+TEST_F(RenderPoolTest, ThreadCountsBeyondThePoolTakeAllOfIt) {
+  for (uint32_t poolThreads : {1u, 3u}) {
+    RenderPool* pool = createRenderPool(poolThreads);
+    ASSERT_NE(pool, nullptr);
+    for (uint32_t threads : {0u, poolThreads + 1, 64u}) {
+      for (const RandomFrame& f : {sinkFrames[4], sinkFrames[11]}) {
+        EXPECT_TRUE(drawnOnceEach(*pool, f, threads, poolThreads)) << poolThreads << " in the pool, asked for "
+                                                                   << threads << ", " << describe(f);
+      }
+    }
+    // Without a sink the frame is the same.
+    const RandomFrame& f = sinkFrames[12];
+    const EngineState e = setUp(f);
+    const std::vector<uint8_t> expected = singleThreadFrame(e, f);
+    std::vector<uint8_t> actual(expected.size(), 0xA5);
+    renderFrameOn(*pool, e, actual.data(), pitchFor(f.width), f.cRe, f.cIm, 2, nullptr);
+    EXPECT_TRUE(sameFrame(expected, actual, pitchFor(f.width)));
+    destroyRenderPool(pool);
+  }
+}
+
+// A round on some of the workers calls the job once on the caller and once on
+// each of those workers, and on no other.
+struct Calls {
+  std::atomic<uint32_t> count[9];
+};
+
+void countCall(void* context, uint32_t worker) { static_cast<Calls*>(context)->count[worker].fetch_add(1); }
+
+TEST(WorkerThreads, ARoundRunsOnItsParticipantsAlone) {
+  WorkerThreads* workers = startWorkerThreads(8);
+  ASSERT_NE(workers, nullptr);
+  for (uint32_t round = 0; round < 40; ++round) {
+    const uint32_t participants = round % 11;  // 0 .. 10: more than there are too
+    Calls calls{};
+    if (round % 5 == 4) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // workers asleep by then
+    if (participants == 8 && round % 2 == 0) {
+      runOnWorkers(workers, countCall, &calls);
+    } else {
+      runOnFirstWorkers(workers, participants, countCall, &calls);
+    }
+    for (uint32_t k = 0; k <= 8; ++k) {
+      ASSERT_EQ(calls.count[k].load(), k <= participants ? 1u : 0u) << "worker " << k << ", " << participants
+                                                                    << " taking part";
+    }
+  }
+  stopWorkerThreads(workers);
 }
 
 }  // namespace
