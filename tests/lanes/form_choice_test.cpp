@@ -64,6 +64,7 @@ const char* nameOf(KernelForm form) {
     case KernelForm::Sse2: return "sse2";
     case KernelForm::Avx2: return "avx2";
     case KernelForm::Avx512: return "avx512";
+    case KernelForm::WasmSimd: return "wasm-simd";
   }
   return "?";
 }
@@ -74,6 +75,8 @@ TEST(KernelFormChoice, EachProcessorAndOsGetsTheFastestFormItCanRun) {
     EXPECT_STREQ(nameOf(fastestKernelFormOn(c.features, BuiltForms{true, false, false})), nameOf(c.noAvx512)) << c.what;
     // A build without vector units (not x86) runs the plain form anywhere.
     EXPECT_EQ(fastestKernelFormOn(c.features, BuiltForms{false, false, false}), KernelForm::Portable) << c.what;
+    // A module built for the browser has the WebAssembly form alone, which runs wherever the module loads.
+    EXPECT_EQ(fastestKernelFormOn(c.features, BuiltForms{false, false, true}), KernelForm::WasmSimd) << c.what;
     // A form runs exactly where it or a faster one is chosen, down the ladder.
     EXPECT_TRUE(kernelFormRunsOn(KernelForm::Portable, c.features)) << c.what;
     EXPECT_EQ(kernelFormRunsOn(KernelForm::Avx512, c.features), c.everyForm == KernelForm::Avx512) << c.what;
