@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     return fail(ExitBadInput, error + " (see vorlith-wayland --help)");
   }
   if (options.help) {
-    std::fputs(waylandUsage, stdout);
+    std::fputs(std::string(waylandUsage).c_str(), stdout);
     return 0;
   }
   SaverSettings settings;

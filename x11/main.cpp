@@ -47,7 +47,7 @@ int run(int argc, char** argv) {
     return ExitBadInput;
   }
   if (options.help) {
-    std::fputs(hackUsage, stdout);
+    std::fputs(std::string(hackUsage).c_str(), stdout);
     return 0;
   }
   if (!resolveHackSettings(options, userSettingsPath(), settings, error)) return fail(ExitBadInput, error);
