@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/posix_files.h"
+#include "posix/files.h"
 
 namespace {
 

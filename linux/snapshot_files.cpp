@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/posix_snapshot_files.h"
+#include "posix/snapshot_file_system.h"
 #include "core/snapshot_files.h"
 #include "media/png_bytes.h"
 

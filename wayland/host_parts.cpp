@@ -5,7 +5,7 @@
 #include "core/animation.h"
 #include "core/engine_params.h"
 #include "core/frame_palette.h"
-#include "core/posix_files.h"
+#include "posix/files.h"
 #include "linux/hack_settings.h"
 #include "linux/pictures_folder.h"
 #include "linux/snapshot_files.h"

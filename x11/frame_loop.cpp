@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/animation.h"
-#include "core/ending_signals.h"
+#include "posix/ending_signals.h"
 #include "core/engine_params.h"
 #include "core/frame_palette.h"
 #include "core/frame_schedule.h"
-#include "core/posix_files.h"
+#include "posix/files.h"
 #include "core/saver_settings.h"
 #include "core/snapshot_frame.h"
 #include "engine/render_pool.h"
@@ -59,7 +59,7 @@ uint64_t monotonicUs() {
 uint32_t millisecondClock() { return static_cast<uint32_t>(monotonicUs() / 1000u); }
 
 bool ending(const FrameLoop& loop) {
-  return loop.quit || loop.gone || loop.failed || endingSignalCaught() || watchedWindowGone() ||
+  return loop.quit || loop.gone || loop.failed || (caughtEndingSignal() != 0) || watchedWindowGone() ||
          unexpectedXErrorSeen();
 }
 
@@ -193,9 +193,9 @@ void waitForNextFrame(FrameLoop& loop, uint64_t dueUs) {
     if (now >= dueUs) return;
     const uint64_t left = dueUs - now;
     const timespec timeout{static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u * 1000u)};
-    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {endingSignalWakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {endingSignalFd(), POLLIN, 0}};
     ::ppoll(fds, 2, &timeout, nullptr);
-    if ((fds[1].revents & POLLIN) != 0) drainEndingSignalWake();
+
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include "engine/render_pool.h"
 #include "core/saver_settings.h"
-#include "core/ending_signals.h"
+#include "posix/ending_signals.h"
 #include "x11/frame_loop.h"
 #include "linux/hack_settings.h"
 #include "linux/options.h"
@@ -51,7 +51,7 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (!resolveHackSettings(options, userSettingsPath(), settings, error)) return fail(ExitBadInput, error);
-  if (!catchEndingSignals(CleanupBoundSeconds)) return fail(ExitFailed, "cannot make the pipe that wakes the frame loop");
+  if (!installEndingSignals()) return fail(ExitFailed, "cannot make the pipe that wakes the frame loop");
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -96,6 +96,6 @@ int main(int argc, char** argv) {
   const int code = run(argc, argv);
   // Cleaned up: an ending signal now ends the process by that signal, which
   // is what XScreenSaver, having sent it, takes for a normal end.
-  endBySignalIfCaught();
+  endByCaughtSignal();
   return code;
 }

@@ -14,13 +14,14 @@ allowed_for() {
     engine) echo "engine" ;;
     gradient) echo "gradient" ;;
     core) echo "core engine gradient" ;;
+    posix) echo "posix core engine gradient" ;;
     media) echo "media" ;;
     host) echo "host resources core engine gradient" ;;
     resources) echo "resources" ;;
-    linux) echo "linux core engine gradient media" ;;
-    x11) echo "x11 linux core engine gradient media" ;;
-    wayland) echo "wayland linux core engine gradient media" ;;
-    tools) echo "tools core engine gradient media tests" ;;
+    linux) echo "linux posix core engine gradient media" ;;
+    x11) echo "x11 linux posix core engine gradient media" ;;
+    wayland) echo "wayland linux posix core engine gradient media" ;;
+    tools) echo "tools posix core engine gradient media tests" ;;
     tests) echo "*" ;;
     *) echo "" ;;
   esac
@@ -46,7 +47,7 @@ while IFS= read -r -d '' file; do
   if [[ "$folder" != host && "$folder" != resources && "$folder" != tests ]] && grep -nqiE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<windows\.h>' "$file"; then
     echo "$file: includes <windows.h> outside the Windows host"; broken=1
   fi
-done < <(find engine gradient core media linux host resources x11 wayland tools tests -type f \
+done < <(find engine gradient core posix media linux host resources x11 wayland tools tests -type f \
            \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.rc' \) -print0 2>/dev/null)
 
 if [[ $broken -ne 0 ]]; then
