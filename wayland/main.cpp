@@ -12,10 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "linux/hack_settings.h"
+#include "linux/snapshot_files.h"
+#include "posix/ending_signals.h"
 #include "wayland/client.h"
-#include "wayland/ending_signals.h"
 #include "wayland/event_loop.h"
-#include "wayland/host_parts.h"
 #include "wayland/outputs.h"
 #include "wayland/pixel_rows.h"
 #include "wayland/registry.h"
@@ -36,11 +37,15 @@ int fail(int code, const std::string& message) {
 // in its own one line instead.
 void quietWaylandLog(const char*, va_list) {}
 
-uint32_t millisecondsNow() {
+uint64_t microsecondsNow() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
 }
+
+// Milliseconds that wrap like the Windows saver's timeGetTime, on the event
+// loop's clock.
+uint32_t millisecondsNow() { return static_cast<uint32_t>(microsecondsNow() / 1000u); }
 
 std::string displayName() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -58,9 +63,9 @@ void closeClient(Client& client) {
 }
 
 // Binds the globals, checks them, and makes the surfaces the mode draws.
-bool startClient(Client& client, int signalFd, RunResult& result) {
+bool startClient(Client& client, RunResult& result) {
   listenToRegistry(client);
-  if (!syncWithCompositor(client, signalFd, result)) return false;
+  if (!syncWithCompositor(client, result)) return false;
   std::string why;
   if (!hasNeededGlobals(client, why)) {
     result.end = RunEnd::Failed;
@@ -70,10 +75,25 @@ bool startClient(Client& client, int signalFd, RunResult& result) {
   client.globalsKnown = true;
   if (client.options->mode == RunMode::Window) {
     createWindowSurface(client);
-  } else {
-    coverOutputs(client);
+    return true;
   }
+  coverOutputs(client);
+  // The outputs have told their names by now.
+  if (!syncWithCompositor(client, result)) return false;
+  tellOfMissingOutput(client);
   return true;
+}
+
+RunOptions runOptionsOf(const WaylandOptions& options) {
+  RunOptions run;
+  run.framePeriodUs = frameDelayUs(options);
+  run.maxThreads = renderThreads(options.shared, std::thread::hardware_concurrency());
+  run.ending = options.mode == RunMode::Saver    ? RunEnding::AnyInput
+               : options.mode == RunMode::Window ? RunEnding::QuitKeys
+                                                 : RunEnding::CloseOnly;
+  run.fixedC = options.c.has_value();
+  if (options.c) run.c = *options.c;
+  return run;
 }
 
 }  // namespace
@@ -90,38 +110,29 @@ int main(int argc, char** argv) {
     return 0;
   }
   SaverSettings settings;
-  if (!resolveSettings(options.shared, settings, error)) return fail(ExitBadInput, error);
-  // Before any thread starts: the render threads inherit the blocked signals.
-  const int signalFd = openEndingSignalFd();
-  if (signalFd < 0) return fail(ExitFailed, std::string("cannot watch the ending signals: ") + std::strerror(errno));
+  if (!resolveHackSettings(options.shared, userSettingsPath(), settings, error)) return fail(ExitBadInput, error);
+  if (!installEndingSignals()) return fail(ExitFailed, std::string("cannot watch the ending signals: ") + std::strerror(errno));
 
   Client client;
   client.options = &options;
-  client.settings = &settings;
   client.display = wl_display_connect(nullptr);
   if (client.display == nullptr) {
     return fail(ExitFailed, "cannot connect to the Wayland compositor at " + displayName() + ": " +
                                 std::strerror(errno));
   }
-  const uint32_t threads = renderThreadCount(options.shared, std::thread::hardware_concurrency());
-  client.pool = createRenderPool(threads);
-  if (client.pool == nullptr) client.pool = createRenderPool(1);
-  if (client.pool == nullptr) {
+  if (!startRun(client.run, settings, runOptionsOf(options), millisecondsNow(), microsecondsNow())) {
     wl_display_disconnect(client.display);
     return fail(ExitFailed, "out of memory");
   }
-  framePalette(settings, client.palette);
-  buildXrgbTable(client.palette, client.pixels);
-  client.path = startAnimation(settings, millisecondsNow());
-  client.delayUs = frameDelayUs(options);
-  if (options.mode == RunMode::Window) client.snapshotFolder = snapshotFolderOfUser();
+  buildXrgbTable(client.run.palette, client.pixels);
+  if (options.mode == RunMode::Window) client.snapshotFolder = userSnapshotFolder();
   if (options.mode != RunMode::Background) client.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
 
   RunResult result;
-  if (startClient(client, signalFd, result)) result = runFrames(client, signalFd);
+  if (startClient(client, result)) result = runFrames(client);
 
   closeClient(client);
-  destroyRenderPool(client.pool);
+  stopRun(client.run);
   switch (result.end) {
     case RunEnd::Quit: return 0;
     case RunEnd::Signal: endBySignal(result.signal);
