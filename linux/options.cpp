@@ -120,6 +120,9 @@ void addSaverOptions(CommandGrammar& g, HackOptions& o, std::vector<std::string>
                                    "the most threads to render with, " + range(threads.low, threads.high) +
                                        "; 0: every core (default 0). It draws with as few as hold the frame "
                                        "rate; 1: one thread"));
+  CommandOption report = flagOption({"report-frames"}, o.reportFrames, "");
+  report.hidden = true;
+  g.options.push_back(report);
   g.options.push_back(flagOption({"help", "h"}, o.help, "this text"));
 }
 

@@ -22,6 +22,9 @@ struct HackOptions {
   std::string gradientFile;           // a preset's name or a file; empty: the settings' gradient
   bool fps = false;                   // --show-frame-rate (--fps): the frame rate in a corner
   bool help = false;
+  // --report-frames: at the end, one line on stderr with the frames drawn and
+  // the seconds they took (for tools/bench/saver_cpu.sh; not in the usage).
+  bool reportFrames = false;
 };
 
 // One numeric option: its name without dashes, its range, the value it has

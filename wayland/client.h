@@ -103,5 +103,6 @@ struct Client {
   std::vector<std::unique_ptr<DrawnSurface>> surfaces;
   bool globalsKnown = false;  // outputs get their surfaces from then on
   bool missingOutputTold = false;  // --output NAME: that none has the name was said
+  uint64_t framesDrawn = 0;        // frames of the run (all surfaces at once count one)
   std::string failure;        // why the run cannot go on; exit 1
 };

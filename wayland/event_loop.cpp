@@ -9,19 +9,11 @@
 
 #include "linux/snapshot_files.h"
 #include "posix/ending_signals.h"
+#include "posix/monotonic_clock.h"
 #include "wayland/frame_drawing.h"
 #include "wayland/surfaces.h"
 
 namespace {
-
-uint64_t monotonicUs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
-}
-
-// Milliseconds that wrap like the Windows saver's timeGetTime.
-uint32_t millisecondClock() { return static_cast<uint32_t>(monotonicUs() / 1000u); }
 
 // Why the connection ended, in one line.
 bool connectionLost(Client& client, int savedErrno, RunResult& result) {
@@ -138,6 +130,7 @@ RunResult runFrames(Client& client) {
         result.why = client.failure;
         return result;
       }
+      ++client.framesDrawn;
       now = monotonicUs();
       due = now + frameDone(client.run, now);
     }

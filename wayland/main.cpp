@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <thread>
 
 #include "linux/hack_settings.h"
 #include "linux/snapshot_files.h"
 #include "posix/ending_signals.h"
+#include "posix/monotonic_clock.h"
 #include "wayland/client.h"
 #include "wayland/event_loop.h"
 #include "wayland/outputs.h"
@@ -36,16 +36,6 @@ int fail(int code, const std::string& message) {
 // libwayland reports a protocol error on stderr itself; the run's end names it
 // in its own one line instead.
 void quietWaylandLog(const char*, va_list) {}
-
-uint64_t microsecondsNow() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
-}
-
-// Milliseconds that wrap like the Windows saver's timeGetTime, on the event
-// loop's clock.
-uint32_t millisecondsNow() { return static_cast<uint32_t>(microsecondsNow() / 1000u); }
 
 std::string displayName() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -120,7 +110,7 @@ int main(int argc, char** argv) {
     return fail(ExitFailed, "cannot connect to the Wayland compositor at " + displayName() + ": " +
                                 std::strerror(errno));
   }
-  if (!startRun(client.run, settings, runOptionsOf(options), millisecondsNow(), microsecondsNow())) {
+  if (!startRun(client.run, settings, runOptionsOf(options), millisecondClock(), monotonicUs())) {
     wl_display_disconnect(client.display);
     return fail(ExitFailed, "out of memory");
   }
@@ -129,7 +119,12 @@ int main(int argc, char** argv) {
   if (options.mode != RunMode::Background) client.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
 
   RunResult result;
+  const uint64_t startUs = monotonicUs();
   if (startClient(client, result)) result = runFrames(client);
+  if (options.shared.reportFrames) {
+    std::fprintf(stderr, "vorlith-wayland: %llu frames in %.3f s\n", static_cast<unsigned long long>(client.framesDrawn),
+                 static_cast<double>(monotonicUs() - startUs) / 1e6);
+  }
 
   closeClient(client);
   stopRun(client.run);

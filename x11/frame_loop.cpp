@@ -11,6 +11,7 @@
 
 #include "linux/snapshot_files.h"
 #include "posix/ending_signals.h"
+#include "posix/monotonic_clock.h"
 #include "x11/frame_images.h"
 #include "x11/frame_rate_overlay.h"
 #include "x11/x_errors.h"
@@ -39,16 +40,8 @@ struct FrameLoop {
   uint32_t wantedWidth = 0, wantedHeight = 0;  // the window's latest size
   bool gone = false, failed = false;
   FrameRateOverlay frameRate{};
+  uint64_t framesDrawn = 0;
 };
-
-uint64_t monotonicUs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
-}
-
-// Milliseconds that wrap like the Windows saver's timeGetTime.
-uint32_t millisecondClock() { return static_cast<uint32_t>(monotonicUs() / 1000u); }
 
 // Frame row 0 (yMin) is the window's top row, as the Windows full screen shows it.
 void writePiece(void* context, const uint8_t* indices, uint32_t pitch, uint32_t firstRow, uint32_t rows,
@@ -152,6 +145,7 @@ void drawAndShow(FrameLoop& loop) {
   HackWindow& w = *loop.window;
   drawScreen(loop.run, loop.screen, frameParameter(loop.run, millisecondClock(), monotonicUs()));
   putFrameImage(w.display, w.window, loop.gc, loop.image);
+  ++loop.framesDrawn;
   if (loop.options->showFps) {
     countShownFrame(loop.frameRate, monotonicUs());
     drawFrameRate(w.display, w.window, loop.gc, loop.frameRate, loop.height, pixelValue(w.format, 0xFFFFFF),
@@ -200,6 +194,7 @@ int runFrameLoop(HackWindow& w, const SaverSettings& settings, const FrameLoopOp
   loop.target.format = &w.format;
   loop.target.pixels = loop.pixels;
 
+  const uint64_t startUs = monotonicUs();
   while (!ending(loop)) {
     if (!prepareFrame(loop)) {
       loop.failed = true;
@@ -210,6 +205,10 @@ int runFrameLoop(HackWindow& w, const SaverSettings& settings, const FrameLoopOp
     waitForNextFrame(loop, now + frameDone(loop.run, now));
   }
 
+  if (options.reportFrames) {
+    std::fprintf(stderr, "vorlith: %llu frames in %.3f s\n", static_cast<unsigned long long>(loop.framesDrawn),
+                 static_cast<double>(monotonicUs() - startUs) / 1e6);
+  }
   stopRun(loop.run);
   destroyFrameImage(w.display, loop.image);
   XFreeGC(w.display, loop.gc);

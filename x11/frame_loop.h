@@ -14,6 +14,7 @@ struct FrameLoopOptions {
   uint64_t periodUs;           // shortest time between frames; 0: none
   uint32_t maxThreads;         // the run draws with as few as hold the rate
   bool showFps;
+  bool reportFrames;           // the frames drawn and their seconds on stderr at the end
   std::string snapshotFolder;  // F12's folder in an own window; empty: none
 };
 

@@ -69,6 +69,7 @@ int run(int argc, char** argv) {
   loopOptions.periodUs = framePeriodUs(options, DefaultDelayUs);
   loopOptions.maxThreads = renderThreads(options, std::thread::hardware_concurrency());
   loopOptions.showFps = options.fps;
+  loopOptions.reportFrames = options.reportFrames;
   if (window.own) loopOptions.snapshotFolder = userSnapshotFolder();
   const int code = runFrameLoop(window, saverSettings, loopOptions);
 
