@@ -100,14 +100,15 @@ const NumericOption* findNumericOption(const std::string& name) {
 
 const UsageText hackUsage{makeHackUsage};
 
-void addSaverOptions(CommandGrammar& g, HackOptions& o, std::vector<std::string> frameRateNames) {
+void addSaverOptions(CommandGrammar& g, HackOptions& o, std::vector<std::string> frameRateNames,
+                     const std::string& frameRateDefault) {
   for (const SettingField& f : settingFields) g.options.push_back(settingOption(f.row, o.*f.value));
   g.options.push_back(textOption({"gradient"}, "G", "a gradient name or a file name", o.gradientFile,
                                  "a built-in gradient by name (ember, ice, ...) or a gradient file, text or a "
                                  "2060-byte record (default: the settings file's, else black to white)"));
   const NumericOption& rate = *findNumericOption("max-frame-rate");
-  std::string rateHelp = "frames a second at most, " + range(rate.low, rate.high) + " (default 60)";
-  if (!frameRateNames.empty()) rateHelp += "; also --" + frameRateNames.front();
+  std::string rateHelp = "frames a second at most, " + range(rate.low, rate.high) + " (default " + frameRateDefault + ")";
+  if (!frameRateNames.empty()) rateHelp += "; also --" + frameRateNames.front() + " N";
   std::vector<std::string> rateNames = {"max-frame-rate"};
   rateNames.insert(rateNames.end(), frameRateNames.begin(), frameRateNames.end());
   g.options.push_back(recordedNumber(std::move(rateNames), "N", rate, o, o.frameRateWritten, rateHelp));

@@ -47,9 +47,11 @@ constexpr uint32_t DefaultDelayUs = 16666;
 constexpr uint32_t MaxFrameRate = 1000;
 
 // The options both Linux savers take, into `options`: the settings of the
-// table, --gradient, --delay, --max-frame-rate (with the extra spellings
-// `frameRateNames`), --threads, --help.
-void addSaverOptions(CommandGrammar& grammar, HackOptions& options, std::vector<std::string> frameRateNames);
+// table, --gradient, --max-frame-rate (with the extra spellings
+// `frameRateNames`; its default as `frameRateDefault` says), --delay,
+// --threads, --help.
+void addSaverOptions(CommandGrammar& grammar, HackOptions& options, std::vector<std::string> frameRateNames,
+                     const std::string& frameRateDefault = "60");
 
 // Fills `options` from argv; false with a message in `error` that names the
 // option or argument at fault.

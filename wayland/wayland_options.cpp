@@ -36,14 +36,7 @@ CommandGrammar waylandGrammar(WaylandOptions& o) {
   g.options.push_back(flagOption({"fullscreen"}, o.fullscreen,
                                  "with --saver: a fullscreen window on each output even where the compositor "
                                  "offers wlr-layer-shell"));
-  addSaverOptions(g, o.shared, {"fps"});
-  // --max-frame-rate's default depends on the mode here.
-  for (CommandOption& option : g.options) {
-    if (option.names.front() == "max-frame-rate") {
-      option.help = "frames a second at most, 1.." + std::to_string(MaxFps) +
-                    " (default 60; 10 with --background); also --fps N";
-    }
-  }
+  addSaverOptions(g, o.shared, {"fps"}, "60; " + std::to_string(DefaultBackgroundFps) + " with --background");
   CommandOption c = valueOption({"c"}, "RE,IM", "a fixed c instead of the animation (for comparisons)",
                                 [&o](const char* value, OptionFault& fault) {
                                   JuliaParameter fixed{};
