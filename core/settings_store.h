@@ -1,6 +1,6 @@
 #pragma once
 // The persistent store behind SaverSettings: named binary values under one key.
-// Windows: HKCU "SOFTWARE\QZ\Vorlith". Elsewhere: a file (see settings_file_store.h).
+// Windows: HKCU "SOFTWARE\QZ\Vorlith". Elsewhere: a file (see posix/settings_file_store.h).
 #include <cstdint>
 
 #include "core/saver_settings.h"

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "core/gradient_loader.h"
-#include "core/settings_file_store.h"
+#include "posix/gradient_loader.h"
+#include "posix/settings_file_store.h"
 #include "core/settings_store.h"
 
 namespace {

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
-#include "core/posix_files.h"
+#include "posix/files.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ bool isAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 // The quoted value after `XDG_PICTURES_DIR=`, its backslash escapes undone;
 // false when the line is not such an entry.
 bool entryValue(const std::string& line, std::string& value) {
-  static const std::string key = "XDG_PICTURES_DIR=";
+  constexpr std::string_view key = "XDG_PICTURES_DIR=";
   size_t at = line.find_first_not_of(" \t");
   if (at == std::string::npos || line.compare(at, key.size(), key) != 0) return false;
   at += key.size();

@@ -1,10 +1,13 @@
 #include "linux/snapshot_files.h"
 
+#include <cstdlib>
 #include <vector>
 
-#include "core/posix_snapshot_files.h"
 #include "core/snapshot_files.h"
+#include "linux/pictures_folder.h"
 #include "media/png_bytes.h"
+#include "posix/files.h"
+#include "posix/snapshot_file_system.h"
 
 bool saveSnapshotFiles(const std::string& folder, const SnapshotFrame& frame, SavedSnapshot& saved,
                        std::string& error) {
@@ -26,4 +29,19 @@ bool saveSnapshotFiles(const std::string& folder, const SnapshotFrame& frame, Sa
   saved.snapshotPath = report.recordPath;
   saved.picturePath = report.picturePath;
   return true;
+}
+
+bool saveShownFrame(const std::string& folder, const SnapshotFrame& frame, std::string& message) {
+  if (folder.empty() || !makeFolders(folder, 0777)) {
+    message = "cannot make the snapshot folder " + (folder.empty() ? std::string("(no home folder)") : folder);
+    return false;
+  }
+  SavedSnapshot saved;
+  if (!saveSnapshotFiles(folder, frame, saved, message)) return false;
+  message = "saved " + saved.snapshotPath + " and " + saved.picturePath;
+  return true;
+}
+
+std::string userSnapshotFolder() {
+  return snapshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }

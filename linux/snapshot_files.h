@@ -19,3 +19,11 @@ constexpr uint32_t SnapshotNamesTried = 100000;
 // be written.
 bool saveSnapshotFiles(const std::string& folder, const SnapshotFrame& frame, SavedSnapshot& saved,
                        std::string& error);
+
+// F12 of a Linux host: makes `folder` when missing and saves the frame there.
+// True with the line to print ("saved A and B"), else false with a one-line
+// reason (an empty folder: there is no home folder).
+bool saveShownFrame(const std::string& folder, const SnapshotFrame& frame, std::string& message);
+
+// F12's folder of this user, from the environment; empty when there is no home.
+std::string userSnapshotFolder();

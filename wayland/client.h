@@ -1,7 +1,8 @@
 #pragma once
 // One run of vorlith-wayland: the connection, the compositor's globals, its
-// outputs and seats, and the surfaces drawn on them. The records point at
-// each other; each is owned by the Client's lists and freed with it.
+// outputs and seats, and the surfaces drawn on them, each a screen of the
+// saver run. The records point at each other; each is owned by the Client's
+// lists and freed with it.
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -9,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/saver_settings.h"
-#include "engine/render_pool.h"
-#include "engine/view.h"
+#include "core/saver_run.h"
 #include "wayland/shm_buffers.h"
 #include "wayland/surface_scale.h"
 #include "wayland/wayland_options.h"
@@ -50,6 +49,13 @@ struct SeatRecord {
   xkb_state* keyState = nullptr;
 };
 
+// Where the run's finished pieces of a surface go: the buffer being drawn.
+struct XrgbTarget {
+  const uint32_t* pixels = nullptr;  // the palette as XRGB8888
+  uint32_t* buffer = nullptr;        // rows of stride / 4 words
+  uint32_t stride = 0;
+};
+
 struct DrawnSurface {
   Client* client = nullptr;
   OutputRecord* output = nullptr;  // the output it covers; null for the window
@@ -69,11 +75,8 @@ struct DrawnSurface {
   int32_t bufferScale = 1;   // as last set on the surface
   PixelSize viewportSize;    // the viewport destination as last set
   ShmBufferPair buffers;
-  EngineState engine{};      // for the buffers' size
-  std::vector<uint8_t> indices;
-  uint32_t pitch = 0;
-  JuliaParameter shownC{};
-  bool frameShown = false;
+  RunScreen screen;          // for the buffers' size
+  XrgbTarget target;
 };
 
 struct Globals {
@@ -91,19 +94,15 @@ struct Client {
   wl_registry* registry = nullptr;
   Globals globals;
   const WaylandOptions* options = nullptr;
-  const SaverSettings* settings = nullptr;
-  RenderPool* pool = nullptr;
-  uint32_t palette[256] = {};
-  uint32_t pixels[256] = {};  // the palette as XRGB8888
-  ParameterPath path{};
-  uint32_t delayUs = 0;
+  SaverRun run;
+  uint32_t pixels[256] = {};  // the run's palette as XRGB8888
   std::string snapshotFolder;  // F12's, in the window
   xkb_context* xkb = nullptr;
   std::vector<std::unique_ptr<OutputRecord>> outputs;
   std::vector<std::unique_ptr<SeatRecord>> seats;
   std::vector<std::unique_ptr<DrawnSurface>> surfaces;
   bool globalsKnown = false;  // outputs get their surfaces from then on
-  bool quit = false;          // a key, a button, a close request
-  bool snapshotWanted = false;
+  bool missingOutputTold = false;  // --output NAME: that none has the name was said
+  uint64_t framesDrawn = 0;        // frames of the run (all surfaces at once count one)
   std::string failure;        // why the run cannot go on; exit 1
 };

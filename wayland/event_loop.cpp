@@ -7,21 +7,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "wayland/ending_signals.h"
+#include "linux/snapshot_files.h"
+#include "posix/ending_signals.h"
+#include "posix/monotonic_clock.h"
 #include "wayland/frame_drawing.h"
-#include "wayland/host_parts.h"
 #include "wayland/surfaces.h"
 
 namespace {
-
-uint64_t monotonicUs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
-}
-
-// Milliseconds that wrap like the Windows saver's timeGetTime.
-uint32_t millisecondClock() { return static_cast<uint32_t>(monotonicUs() / 1000u); }
 
 // Why the connection ended, in one line.
 bool connectionLost(Client& client, int savedErrno, RunResult& result) {
@@ -47,7 +39,7 @@ bool connectionLost(Client& client, int savedErrno, RunResult& result) {
 // Sends what is queued, waits for the connection or a signal (at most
 // `timeout`, null: no limit) and handles what came. False with the result
 // when the run ends.
-bool pumpOnce(Client& client, int signalFd, const timespec* timeout, RunResult& result) {
+bool pumpOnce(Client& client, const timespec* timeout, RunResult& result) {
   wl_display* display = client.display;
   while (wl_display_prepare_read(display) != 0) {
     if (wl_display_dispatch_pending(display) < 0) return connectionLost(client, errno, result);
@@ -61,7 +53,7 @@ bool pumpOnce(Client& client, int signalFd, const timespec* timeout, RunResult& 
     }
     events |= POLLOUT;  // the socket is full: wait until it takes more
   }
-  pollfd fds[2] = {{wl_display_get_fd(display), events, 0}, {signalFd, POLLIN, 0}};
+  pollfd fds[2] = {{wl_display_get_fd(display), events, 0}, {endingSignalFd(), POLLIN, 0}};
   if (::ppoll(fds, 2, timeout, nullptr) < 0) {
     wl_display_cancel_read(display);
     if (errno == EINTR) return true;
@@ -75,13 +67,10 @@ bool pumpOnce(Client& client, int signalFd, const timespec* timeout, RunResult& 
     wl_display_cancel_read(display);
   }
   if (wl_display_dispatch_pending(display) < 0) return connectionLost(client, errno, result);
-  if ((fds[1].revents & POLLIN) != 0) {
-    const int signal = takeEndingSignal(signalFd);
-    if (signal != 0) {
-      result.end = RunEnd::Signal;
-      result.signal = signal;
-      return false;
-    }
+  if (caughtEndingSignal() != 0) {
+    result.end = RunEnd::Signal;
+    result.signal = caughtEndingSignal();
+    return false;
   }
   return true;
 }
@@ -95,12 +84,11 @@ const wl_callback_listener syncListener = {onSyncDone};
 
 // F12 in the window: its frame as shown, into the pictures folder.
 void saveSnapshot(Client& client) {
-  client.snapshotWanted = false;
   for (const auto& s : client.surfaces) {
-    if (s->output != nullptr || !s->frameShown) continue;
-    const FrameOnScreen frame{s->shownC, &s->engine, s->indices.data(), s->pitch, client.palette};
+    const SnapshotFrame frame = shownFrame(client.run, s->screen);
+    if (s->output != nullptr || frame.pixels == nullptr) continue;
     std::string message;
-    if (saveFrameFiles(client.snapshotFolder, *client.settings, frame, message)) {
+    if (saveShownFrame(client.snapshotFolder, frame, message)) {
       std::printf("%s\n", message.c_str());
       std::fflush(stdout);
     } else {
@@ -109,19 +97,14 @@ void saveSnapshot(Client& client) {
   }
 }
 
-JuliaParameter frameC(const Client& client) {
-  if (client.options->c) return *client.options->c;
-  return animationC(client.path, millisecondClock());
-}
-
 }  // namespace
 
-bool syncWithCompositor(Client& client, int signalFd, RunResult& result) {
+bool syncWithCompositor(Client& client, RunResult& result) {
   bool done = false;
   wl_callback* callback = wl_display_sync(client.display);
   wl_callback_add_listener(callback, &syncListener, &done);
   while (!done) {
-    if (!pumpOnce(client, signalFd, nullptr, result)) {
+    if (!pumpOnce(client, nullptr, result)) {
       if (!done) wl_callback_destroy(callback);
       return false;
     }
@@ -129,26 +112,27 @@ bool syncWithCompositor(Client& client, int signalFd, RunResult& result) {
   return true;
 }
 
-RunResult runFrames(Client& client, int signalFd) {
+// A surface is drawn when the compositor has asked for its frame and the run's
+// frame schedule says the next frame is due, so a lower rate than the
+// compositor's is held as the X11 saver holds it.
+RunResult runFrames(Client& client) {
   RunResult result;
-  uint64_t lastFrameUs = 0;
-  bool drawn = false;
+  uint64_t due = monotonicUs();
   for (;;) {
     destroyClosedSurfaces(client);
-    if (client.quit) return result;
-    if (client.snapshotWanted) saveSnapshot(client);
+    if (runEnding(client.run)) return result;
+    if (takeSnapshotRequest(client.run)) saveSnapshot(client);
     uint64_t now = monotonicUs();
-    uint64_t due = drawn ? nextFrameDueUs(lastFrameUs, client.delayUs) : now;
     if (anySurfaceReady(client) && now >= due) {
-      if (!drawReadySurfaces(client, frameC(client))) {
+      const JuliaParameter c = frameParameter(client.run, millisecondClock(), now);
+      if (!drawReadySurfaces(client, c)) {
         result.end = RunEnd::Failed;
         result.why = client.failure;
         return result;
       }
-      lastFrameUs = now;
-      drawn = true;
-      due = nextFrameDueUs(lastFrameUs, client.delayUs);
+      ++client.framesDrawn;
       now = monotonicUs();
+      due = now + frameDone(client.run, now);
     }
     // With a surface waiting only for its time, wake then; else when the
     // compositor (a frame callback, a release, input) or a signal does.
@@ -159,6 +143,6 @@ RunResult runFrames(Client& client, int signalFd) {
       wait = {static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u * 1000u)};
       timeout = &wait;
     }
-    if (!pumpOnce(client, signalFd, timeout, result)) return result;
+    if (!pumpOnce(client, timeout, result)) return result;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The wait on the compositor's connection and the ending signals, and the
-// run's frames on it. Nothing blocks without polling both.
+// The wait on the compositor's connection and the ending signals
+// (posix/ending_signals.h), and the run's frames on it. Nothing blocks without
+// polling both.
 #include <string>
 
 #include "wayland/client.h"
@@ -15,7 +16,7 @@ struct RunResult {
 
 // Sends what is queued and handles events until the compositor has answered
 // all of it; false with the result when the run ends meanwhile.
-bool syncWithCompositor(Client& client, int signalFd, RunResult& result);
+bool syncWithCompositor(Client& client, RunResult& result);
 
 // Draws frames until the run ends.
-RunResult runFrames(Client& client, int signalFd);
+RunResult runFrames(Client& client);

@@ -3,11 +3,20 @@
 #include <climits>
 #include <string>
 
-#include "core/engine_params.h"
 #include "viewporter-client-protocol.h"
 #include "wayland/pixel_rows.h"
 
 namespace {
+
+// Frame row 0 (yMin) is the top row, as the X11 saver shows it.
+void writePiece(void* context, const uint8_t* indices, uint32_t pitch, uint32_t firstRow, uint32_t rows,
+                uint32_t firstColumn, uint32_t columns) {
+  const XrgbTarget& t = *static_cast<const XrgbTarget*>(context);
+  for (uint32_t y = firstRow; y < firstRow + rows; ++y) {
+    convertRowToXrgb(t.pixels, indices + static_cast<size_t>(y) * pitch + firstColumn, columns,
+                     t.buffer + static_cast<size_t>(y) * (t.stride / 4) + firstColumn);
+  }
+}
 
 void onFrameDone(void* data, wl_callback* callback, uint32_t) {
   DrawnSurface& s = *static_cast<DrawnSurface*>(data);
@@ -26,17 +35,16 @@ int32_t integerScale(const DrawnSurface& s) {
   return integerScaleOn(scales, s.output != nullptr ? s.output->scale : 1);
 }
 
-// Buffers, view and index frame for a new physical size.
+// Buffers and the run's screen for a new physical size.
 bool resize(Client& client, DrawnSurface& s, PixelSize size) {
   if (!allocateBufferPair(s.buffers, client.globals.shm, size.width, size.height)) {
     client.failure = "cannot make two " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                      " shared-memory buffers";
     return false;
   }
-  s.engine = setupView(engineParamsFrom(*client.settings, ViewShape::Fit), size.width, size.height);
-  s.pitch = (size.width + 3) / 4 * 4;
-  s.indices.assign(static_cast<size_t>(s.pitch) * size.height, 0);
-  s.frameShown = false;
+  s.target.pixels = client.pixels;
+  s.target.stride = s.buffers.stride;
+  reshapeScreen(client.run, s.screen, size.width, size.height, ScreenBuffer{}, ScreenPixels{writePiece, &s.target});
   return true;
 }
 
@@ -66,12 +74,8 @@ bool drawSurface(Client& client, DrawnSurface& s, JuliaParameter c) {
   }
   ShmBuffer* buffer = freeBuffer(s.buffers);
   if (buffer == nullptr) return true;
-  renderFramePooled(*client.pool, s.engine, s.indices.data(), s.pitch, c.re, c.im);
-  // Frame row 0 (yMin) is the top row, as the X11 saver shows it.
-  for (uint32_t y = 0; y < size.height; ++y) {
-    convertRowToXrgb(client.pixels, s.indices.data() + static_cast<size_t>(y) * s.pitch, size.width,
-                     buffer->pixels + static_cast<size_t>(y) * (s.buffers.stride / 4));
-  }
+  s.target.buffer = buffer->pixels;
+  drawScreen(client.run, s.screen, c);
   setScaleOf(client, s);
   wl_surface_attach(s.surface, buffer->buffer, 0, 0);
   if (client.globals.compositorVersion >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
@@ -83,8 +87,6 @@ bool drawSurface(Client& client, DrawnSurface& s, JuliaParameter c) {
   wl_callback_add_listener(s.frameCallback, &frameListener, &s);
   wl_surface_commit(s.surface);
   buffer->busy = true;
-  s.shownC = c;
-  s.frameShown = true;
   return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// One frame on a surface: rendered at the buffer's physical size, turned into
-// XRGB8888 through the palette into a buffer the compositor has released,
-// attached and committed with a frame callback, which says when it may be
-// drawn again.
+// One frame on a surface, the run's screen: drawn at the buffer's physical
+// size, its pieces turned into XRGB8888 through the palette in a buffer the
+// compositor has released, attached and committed with a frame callback,
+// which says when it may be drawn again.
 #include "wayland/client.h"
 
 // The buffer size the surface is drawn at now, from its configured size and

@@ -8,14 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <thread>
 
+#include "linux/hack_settings.h"
+#include "linux/snapshot_files.h"
+#include "posix/ending_signals.h"
+#include "posix/monotonic_clock.h"
 #include "wayland/client.h"
-#include "wayland/ending_signals.h"
 #include "wayland/event_loop.h"
-#include "wayland/host_parts.h"
 #include "wayland/outputs.h"
 #include "wayland/pixel_rows.h"
 #include "wayland/registry.h"
@@ -36,12 +37,6 @@ int fail(int code, const std::string& message) {
 // in its own one line instead.
 void quietWaylandLog(const char*, va_list) {}
 
-uint32_t millisecondsNow() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u);
-}
-
 std::string displayName() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
   return name != nullptr && name[0] != '\0' ? name : "wayland-0";
@@ -58,9 +53,9 @@ void closeClient(Client& client) {
 }
 
 // Binds the globals, checks them, and makes the surfaces the mode draws.
-bool startClient(Client& client, int signalFd, RunResult& result) {
+bool startClient(Client& client, RunResult& result) {
   listenToRegistry(client);
-  if (!syncWithCompositor(client, signalFd, result)) return false;
+  if (!syncWithCompositor(client, result)) return false;
   std::string why;
   if (!hasNeededGlobals(client, why)) {
     result.end = RunEnd::Failed;
@@ -70,10 +65,25 @@ bool startClient(Client& client, int signalFd, RunResult& result) {
   client.globalsKnown = true;
   if (client.options->mode == RunMode::Window) {
     createWindowSurface(client);
-  } else {
-    coverOutputs(client);
+    return true;
   }
+  coverOutputs(client);
+  // The outputs have told their names by now.
+  if (!syncWithCompositor(client, result)) return false;
+  tellOfMissingOutput(client);
   return true;
+}
+
+RunOptions runOptionsOf(const WaylandOptions& options) {
+  RunOptions run;
+  run.framePeriodUs = frameDelayUs(options);
+  run.maxThreads = renderThreads(options.shared, std::thread::hardware_concurrency());
+  run.ending = options.mode == RunMode::Saver    ? RunEnding::AnyInput
+               : options.mode == RunMode::Window ? RunEnding::QuitKeys
+                                                 : RunEnding::CloseOnly;
+  run.fixedC = options.c.has_value();
+  if (options.c) run.c = *options.c;
+  return run;
 }
 
 }  // namespace
@@ -86,42 +96,38 @@ int main(int argc, char** argv) {
     return fail(ExitBadInput, error + " (see vorlith-wayland --help)");
   }
   if (options.help) {
-    std::fputs(waylandUsage, stdout);
+    std::fputs(std::string(waylandUsage).c_str(), stdout);
     return 0;
   }
   SaverSettings settings;
-  if (!resolveSettings(options.shared, settings, error)) return fail(ExitBadInput, error);
-  // Before any thread starts: the render threads inherit the blocked signals.
-  const int signalFd = openEndingSignalFd();
-  if (signalFd < 0) return fail(ExitFailed, std::string("cannot watch the ending signals: ") + std::strerror(errno));
+  if (!resolveHackSettings(options.shared, userSettingsPath(), settings, error)) return fail(ExitBadInput, error);
+  if (!installEndingSignals()) return fail(ExitFailed, std::string("cannot watch the ending signals: ") + std::strerror(errno));
 
   Client client;
   client.options = &options;
-  client.settings = &settings;
   client.display = wl_display_connect(nullptr);
   if (client.display == nullptr) {
     return fail(ExitFailed, "cannot connect to the Wayland compositor at " + displayName() + ": " +
                                 std::strerror(errno));
   }
-  const uint32_t threads = renderThreadCount(options.shared, std::thread::hardware_concurrency());
-  client.pool = createRenderPool(threads);
-  if (client.pool == nullptr) client.pool = createRenderPool(1);
-  if (client.pool == nullptr) {
+  if (!startRun(client.run, settings, runOptionsOf(options), millisecondClock(), monotonicUs())) {
     wl_display_disconnect(client.display);
     return fail(ExitFailed, "out of memory");
   }
-  framePalette(settings, client.palette);
-  buildXrgbTable(client.palette, client.pixels);
-  client.path = startAnimation(settings, millisecondsNow());
-  client.delayUs = frameDelayUs(options);
-  if (options.mode == RunMode::Window) client.snapshotFolder = snapshotFolderOfUser();
+  buildXrgbTable(client.run.palette, client.pixels);
+  if (options.mode == RunMode::Window) client.snapshotFolder = userSnapshotFolder();
   if (options.mode != RunMode::Background) client.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
 
   RunResult result;
-  if (startClient(client, signalFd, result)) result = runFrames(client, signalFd);
+  const uint64_t startUs = monotonicUs();
+  if (startClient(client, result)) result = runFrames(client);
+  if (options.shared.reportFrames) {
+    std::fprintf(stderr, "vorlith-wayland: %llu frames in %.3f s\n", static_cast<unsigned long long>(client.framesDrawn),
+                 static_cast<double>(monotonicUs() - startUs) / 1e6);
+  }
 
   closeClient(client);
-  destroyRenderPool(client.pool);
+  stopRun(client.run);
   switch (result.end) {
     case RunEnd::Quit: return 0;
     case RunEnd::Signal: endBySignal(result.signal);

@@ -1,6 +1,7 @@
 #include "wayland/outputs.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "wayland/surfaces.h"
 
@@ -74,6 +75,19 @@ void coverOutputs(Client& client) {
       output->surface = createOutputSurface(client, *output);
     }
   }
+}
+
+void tellOfMissingOutput(Client& client) {
+  const std::string& wanted = client.options->outputName;
+  if (wanted.empty() || client.missingOutputTold) return;
+  std::string names;
+  for (const auto& output : client.outputs) {
+    if (output->name == wanted) return;
+    names += (names.empty() ? "" : ", ") + (output->name.empty() ? std::string("(unnamed)") : output->name);
+  }
+  client.missingOutputTold = true;
+  std::fprintf(stderr, "vorlith-wayland: no output is named %s (the outputs: %s); waiting for it\n", wanted.c_str(),
+               names.empty() ? "none" : names.c_str());
 }
 
 OutputRecord* outputRecordOf(Client& client, wl_output* output) {

@@ -13,5 +13,9 @@ void destroyOutputs(Client& client);
 // its surface.
 void coverOutputs(Client& client);
 
+// With --output NAME and no output of that name: says so on stderr once, with
+// the outputs there are (the run goes on, waiting for it).
+void tellOfMissingOutput(Client& client);
+
 // The record of a bound wl_output; null for one this client did not bind.
 OutputRecord* outputRecordOf(Client& client, wl_output* output);

@@ -32,19 +32,24 @@ void onKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t si
 void onKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
 void onKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 
+RunKey runKeyOf(xkb_keysym_t symbol) {
+  switch (symbol) {
+    case XKB_KEY_q:
+    case XKB_KEY_Q: return RunKey::Q;
+    case XKB_KEY_Escape: return RunKey::Escape;
+    case XKB_KEY_F12: return RunKey::F12;
+    default: return RunKey::Other;
+  }
+}
+
 void onKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   SeatRecord& seat = *static_cast<SeatRecord*>(data);
-  Client& client = *seat.client;
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
-  if (client.options->mode == RunMode::Saver) {
-    client.quit = true;
-    return;
-  }
-  if (seat.keyState == nullptr) return;
-  // Wayland key codes are evdev codes; XKB's are 8 more.
-  const xkb_keysym_t symbol = xkb_state_key_get_one_sym(seat.keyState, key + 8);
-  if (symbol == XKB_KEY_q || symbol == XKB_KEY_Q || symbol == XKB_KEY_Escape) client.quit = true;
-  if (symbol == XKB_KEY_F12) client.snapshotWanted = true;
+  // Wayland key codes are evdev codes; XKB's are 8 more. Without a keymap yet,
+  // a key is still a key (which ends a saver).
+  const RunKey runKey =
+      seat.keyState != nullptr ? runKeyOf(xkb_state_key_get_one_sym(seat.keyState, key + 8)) : RunKey::Other;
+  runEvent(seat.client->run, RunEvent{.kind = RunEventKind::Key, .key = runKey});
 }
 
 void onModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
@@ -71,9 +76,7 @@ void onMotion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {}
 
 void onButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
   SeatRecord& seat = *static_cast<SeatRecord*>(data);
-  if (state == WL_POINTER_BUTTON_STATE_PRESSED && seat.client->options->mode == RunMode::Saver) {
-    seat.client->quit = true;
-  }
+  if (state == WL_POINTER_BUTTON_STATE_PRESSED) runEvent(seat.client->run, RunEvent{.kind = RunEventKind::ButtonPress});
 }
 
 void onAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}

@@ -1,7 +1,7 @@
 #pragma once
-// Keys and buttons: in --saver a key or a button press ends the run (motion
-// does not) and the pointer is hidden; in the window q and Escape end it and
-// F12 asks for a snapshot. --background takes no input.
+// Keys and buttons, turned into the run's events: in --saver a key or a button
+// press ends the run (motion does not) and the pointer is hidden; in the window
+// q and Escape end it and F12 asks for a snapshot. --background binds no seat.
 #include <cstdint>
 
 #include "wayland/client.h"

@@ -60,7 +60,9 @@ void onToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t heigh
   s.toplevelSize = {static_cast<uint32_t>(std::max(width, 0)), static_cast<uint32_t>(std::max(height, 0))};
 }
 
-void onToplevelClose(void* data, xdg_toplevel*) { static_cast<DrawnSurface*>(data)->client->quit = true; }
+void onToplevelClose(void* data, xdg_toplevel*) {
+  runEvent(static_cast<DrawnSurface*>(data)->client->run, RunEvent{.kind = RunEventKind::Close});
+}
 
 // Versions 4 and 5 only, which are not bound.
 void onConfigureBounds(void*, xdg_toplevel*, int32_t, int32_t) {}

@@ -7,13 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "engine/render_pool.h"
 #include "core/saver_settings.h"
-#include "core/ending_signals.h"
-#include "x11/frame_loop.h"
 #include "linux/hack_settings.h"
 #include "linux/options.h"
-#include "linux/pictures_folder.h"
+#include "linux/snapshot_files.h"
+#include "posix/ending_signals.h"
+#include "x11/frame_loop.h"
 #include "x11/window_target.h"
 #include "x11/x_errors.h"
 
@@ -27,17 +26,16 @@ int fail(int code, const std::string& message) {
   return code;
 }
 
-// The server went away (XScreenSaver's or the session's end): a normal end.
-// Xlib cannot go on after this, so the process ends here.
+// The server went away: as vorlith-wayland ends when its compositor does, one
+// line and exit 1 (by the ending signal instead when one came first). Xlib
+// cannot go on after this, so the process ends here; the shared-memory
+// segment, marked for removal when it was attached, goes with it.
 void onServerGone() {
-  detachLiveFrameSegment();
+  endByCaughtSignal();
   std::fflush(stdout);
-  std::_Exit(0);
+  std::fputs("vorlith: the X server closed the connection\n", stderr);
+  std::_Exit(ExitFailed);
 }
-
-// How long cleaning up may take after an ending signal before the process
-// ends by it anyway: a stopped X server must not keep it alive.
-constexpr unsigned CleanupBoundSeconds = 2;
 
 int run(int argc, char** argv) {
   HackOptions options;
@@ -47,11 +45,12 @@ int run(int argc, char** argv) {
     return ExitBadInput;
   }
   if (options.help) {
-    std::fputs(hackUsage, stdout);
+    std::fputs(std::string(hackUsage).c_str(), stdout);
     return 0;
   }
-  if (!resolveHackSettings(options, userSettingsPath(), settings, error)) return fail(ExitBadInput, error);
-  if (!catchEndingSignals(CleanupBoundSeconds)) return fail(ExitFailed, "cannot make the pipe that wakes the frame loop");
+  SaverSettings saverSettings;
+  if (!resolveHackSettings(options, userSettingsPath(), saverSettings, error)) return fail(ExitBadInput, error);
+  if (!installEndingSignals()) return fail(ExitFailed, "cannot watch the ending signals");
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -66,25 +65,14 @@ int run(int argc, char** argv) {
     return fail(ExitBadInput, error);
   }
 
-  const uint32_t threads = renderThreads(options, std::thread::hardware_concurrency());
-  RenderPool* pool = createRenderPool(threads);
-  if (pool == nullptr) pool = createRenderPool(1);
-  if (pool == nullptr) {
-    closeHackWindow(window);
-    XCloseDisplay(display);
-    return fail(ExitFailed, "out of memory");
-  }
-
   FrameLoopOptions loopOptions;
-  loopOptions.delayUs = options.delayUs.value_or(DefaultDelayUs);
+  loopOptions.periodUs = framePeriodUs(options, DefaultDelayUs);
+  loopOptions.maxThreads = renderThreads(options, std::thread::hardware_concurrency());
   loopOptions.showFps = options.fps;
-  if (window.own) {
-    loopOptions.snapshotFolder =
-        snapshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  }
-  const int code = runFrameLoop(window, *pool, loopOptions);
+  loopOptions.reportFrames = options.reportFrames;
+  if (window.own) loopOptions.snapshotFolder = userSnapshotFolder();
+  const int code = runFrameLoop(window, saverSettings, loopOptions);
 
-  destroyRenderPool(pool);
   closeHackWindow(window);
   XCloseDisplay(display);
   return code;
@@ -96,6 +84,6 @@ int main(int argc, char** argv) {
   const int code = run(argc, argv);
   // Cleaned up: an ending signal now ends the process by that signal, which
   // is what XScreenSaver, having sent it, takes for a normal end.
-  endBySignalIfCaught();
+  endByCaughtSignal();
   return code;
 }

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings_file_store.h"
+#include "posix/settings_file_store.h"
 #include "tests/core/settings_backend.h"
 #include "tests/core/settings_file_bytes.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/model_info.h"
-#include "core/settings_file_store.h"
+#include "posix/settings_file_store.h"
 #include "core/settings_store.h"
 #include "core/snapshot_record.h"
 #include "gradient/gradient_presets.h"

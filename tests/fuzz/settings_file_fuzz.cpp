@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/model_info.h"
-#include "core/settings_file_store.h"
+#include "posix/settings_file_store.h"
 #include "core/settings_store.h"
 #include "tests/fuzz/fuzz_check.h"
 

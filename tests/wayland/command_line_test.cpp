@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,9 +40,29 @@ std::string freshFolder() {
   return path;
 }
 
-// The client with these arguments, WAYLAND_DISPLAY=display in the run's own
-// runtime folder.
-ClientRun start(const std::vector<std::string>& args, const std::string& folder, const std::string& display) {
+// A runtime folder for a socket: short, in /tmp, since a Unix socket's path
+// holds at most 107 bytes and the build folder may lie deep. Removed at exit.
+std::string freshRuntimeFolder() {
+  struct Made {
+    std::string path;
+    ~Made() { std::filesystem::remove_all(path); }
+  };
+  static const Made root = [] {
+    char pattern[] = "/tmp/vorlith-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    return Made{pattern};
+  }();
+  static int made = 0;
+  const std::string path = root.path + "/" + std::to_string(++made) + "/";
+  std::filesystem::create_directories(path);
+  ::chmod(path.c_str(), 0700);
+  return path;
+}
+
+// The client with these arguments, WAYLAND_DISPLAY=display in the runtime
+// folder `runtime` (by default the run's own folder).
+ClientRun start(const std::vector<std::string>& args, const std::string& folder, const std::string& display,
+                const std::string& runtime = "") {
   ClientRun run;
   run.folder = folder;
   std::vector<std::string> argv = {VORLITH_WAYLAND_CLIENT};
@@ -49,7 +70,7 @@ ClientRun start(const std::vector<std::string>& args, const std::string& folder,
   const std::string out = folder + "out", err = folder + "err";
   run.pid = ::fork();
   if (run.pid == 0) {
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (runtime.empty() ? folder : runtime).c_str(), 1);
     ::setenv("WAYLAND_DISPLAY", display.c_str(), 1);
     ::setenv("HOME", folder.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder + "config").c_str(), 1);
@@ -154,8 +175,9 @@ TEST(CommandLineTest, NoCompositorIsOneLineAndExitOne) {
 TEST(CommandLineTest, EndingSignalsEndItWhileTheCompositorIsSilent) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     const std::string folder = freshFolder();
-    SilentCompositor compositor(folder + "wayland-silent");
-    ClientRun run = start({"--saver"}, folder, "wayland-silent");
+    const std::string runtime = freshRuntimeFolder();
+    SilentCompositor compositor(runtime + "wayland-silent");
+    ClientRun run = start({"--saver"}, folder, "wayland-silent", runtime);
     const int connection = compositor.accepted();
     ASSERT_GE(connection, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -172,8 +194,9 @@ TEST(CommandLineTest, EndingSignalsEndItWhileTheCompositorIsSilent) {
 
 TEST(CommandLineTest, CompositorHangingUpIsOneLineAndExitOne) {
   const std::string folder = freshFolder();
-  SilentCompositor compositor(folder + "wayland-brief");
-  ClientRun run = start({"--background"}, folder, "wayland-brief");
+  const std::string runtime = freshRuntimeFolder();
+  SilentCompositor compositor(runtime + "wayland-brief");
+  ClientRun run = start({"--background"}, folder, "wayland-brief", runtime);
   const int connection = compositor.accepted();
   ASSERT_GE(connection, 0);
   ::close(connection);

@@ -1,7 +1,7 @@
 // The pointer over vorlith-wayland, under sway's X11 backend on a private Xvfb
 // (headless sway has no pointer to give its seat): over the saver the cursor
 // is hidden, motion does not end it and a button press does, with exit 0; a
-// wallpaper takes no clicks.
+// wallpaper takes no clicks, and no pointer at all.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -68,6 +68,35 @@ TEST_F(InputTest, CursorIsHiddenOverTheSaver) {
   }, 5000)) << "no null cursor after the pointer entered";
   ASSERT_TRUE(endWith(run, SIGTERM));
   EXPECT_EQ(run.signal, SIGTERM);
+}
+
+// Every surface the wallpaper commits has an empty input region, so the
+// pointer never gives it focus, and it binds no seat: no pointer at all, not
+// only none that ends it. The protocol log shows both.
+TEST_F(InputTest, WallpaperTakesNoPointerAtAll) {
+  std::vector<std::string> args = ClientArgs;
+  args.push_back("--background");
+  SessionProcess run = startInSession(sway.session, client(sway.session, args), {{"WAYLAND_DEBUG", "1"}});
+  ASSERT_TRUE(eventuallyShowsOn(sway.session, "X11-1", RenderArgs)) << processStderr(run);
+  for (const char* move : {"move 10 10", "set 300 200", "press button1", "release button1"}) ASSERT_TRUE(cursor(move));
+  sleepMs(300);
+  ASSERT_TRUE(endWith(run, SIGTERM));
+  const std::string log = processStderr(run);
+  static const std::regex surface("-> wl_compositor@[0-9]+\\.create_surface\\(new id wl_surface@([0-9]+)\\)");
+  size_t surfaces = 0;
+  for (auto at = std::sregex_iterator(log.begin(), log.end(), surface); at != std::sregex_iterator(); ++at) {
+    ++surfaces;
+    const std::string id = (*at)[1];
+    std::smatch region;
+    const std::regex setRegion("-> wl_surface@" + id + "\\.set_input_region\\(wl_region@([0-9]+)\\)");
+    ASSERT_TRUE(std::regex_search(log, region, setRegion)) << "wl_surface@" << id << " keeps the whole input region";
+    EXPECT_EQ(log.find("-> wl_region@" + std::string(region[1]) + ".add("), std::string::npos)
+        << "the input region of wl_surface@" << id << " is not empty";
+  }
+  EXPECT_GE(surfaces, 1u);
+  EXPECT_FALSE(std::regex_search(log, std::regex("-> wl_registry@[0-9]+\\.bind\\([0-9]+, \"wl_seat\"")))
+      << "the wallpaper binds a seat";
+  EXPECT_EQ(log.find("wl_pointer@"), std::string::npos) << "the wallpaper has a pointer";
 }
 
 TEST_F(InputTest, WallpaperTakesNoClicks) {

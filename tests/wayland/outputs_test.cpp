@@ -60,6 +60,23 @@ TEST_F(OutputsTest, OutputsComingAndGoingGetAndLoseTheirSurfaces) {
   EXPECT_EQ(processStderr(run), "");
 }
 
+// --output NAME before there is such an output: one line says which outputs
+// there are and that it waits; the output, once made, is covered.
+TEST_F(OutputsTest, MissingOutputIsToldAndWaitedFor) {
+  const SwaySession& session = nested.session;
+  SessionProcess run =
+      startInSession(session, client(session, {"--saver", "--output", "WL-2", "--c", "0.25,-0.5", "--model", "6"}));
+  const std::string told = "vorlith-wayland: no output is named WL-2 (the outputs: WL-1); waiting for it\n";
+  EXPECT_TRUE(eventually([&] { return processStderr(run) == told; }, 5000)) << processStderr(run);
+  sleepMs(300);
+  ASSERT_FALSE(processEnded(run)) << processStderr(run);
+  ASSERT_TRUE(swaymsg(session, {"create_output"}));
+  EXPECT_TRUE(eventuallyShowsOn(session, "WL-2", RenderArgs)) << processStderr(run);
+  ASSERT_TRUE(endWith(run, SIGTERM));
+  EXPECT_EQ(run.signal, SIGTERM);
+  EXPECT_EQ(processStderr(run), told);
+}
+
 // Frames committed so far, as WAYLAND_DEBUG logs its requests.
 size_t attachCount(const SessionProcess& run) {
   static const std::regex attach("-> wl_surface@[0-9]+\\.attach\\(");

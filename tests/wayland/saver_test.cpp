@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 
 #include "core/saver_settings.h"
-#include "core/settings_file_store.h"
+#include "posix/settings_file_store.h"
 #include "core/settings_store.h"
 #include "gradient/gradient.h"
 #include "tests/wayland/frames.h"

@@ -162,6 +162,33 @@ const std::string& workFolder() {
 
 }  // namespace
 
+namespace {
+
+// A Unix socket's path holds at most 107 bytes, and the build folder may lie
+// deep: the sessions' runtime folders (sway's sockets) go to a short folder of
+// the system's temporary folder instead, removed at exit.
+const std::string& socketFolder() {
+  static const WorkFolder folder = [] {
+    char pattern[] = "/tmp/vorlith-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    ::chmod(pattern, 0755);  // the session's user enters it
+    return WorkFolder{pattern, true};
+  }();
+  return folder.path;
+}
+
+std::string freshRuntimeFolder() {
+  static int made = 0;
+  const std::string path = socketFolder() + "/" + std::to_string(++made) + "/";
+  makePrivateFolder(path);
+  return path;
+}
+
+}  // namespace
+
 std::string freshFolder(const std::string& name) {
   static int made = 0;
   const std::string path = workFolder() + "/" + name + "-" + std::to_string(++made) + "/";
@@ -179,9 +206,8 @@ bool startSway(SwaySession& s, SwayBackend backend, const std::string& config, s
     s.home = parent->home;
   } else {
     s.folder = freshFolder("sway");
-    s.runtimeDir = s.folder + "run/";
+    s.runtimeDir = freshRuntimeFolder();
     s.home = s.folder + "home/";
-    makePrivateFolder(s.runtimeDir);
     makePrivateFolder(s.home);
   }
   writeFile(s.folder + "config", config);

@@ -1,7 +1,9 @@
 #pragma once
 // Debian's sway as the tests' compositor, run as an unprivileged user (sway
-// refuses root; uid 65534 when the tests run as root), with its runtime and
-// home folders inside the test's build folder. Every program that talks to it
+// refuses root; uid 65534 when the tests run as root), with its home folder
+// inside the test's build folder and its runtime folder (its sockets) in a
+// short private folder of /tmp, removed at exit, so that the socket paths stay
+// within a Unix socket's 107 bytes wherever the checkout lies. Every program that talks to it
 // (vorlith-wayland, swaymsg, grim, wtype) runs as the same user.
 #include <sys/types.h>
 
@@ -18,7 +20,7 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 enum class SwayBackend { Headless, X11, Nested };
 
 struct SwaySession {
-  std::string folder;      // ends in '/': run/, home/, logs
+  std::string folder;      // ends in '/': home/, logs
   std::string runtimeDir;  // XDG_RUNTIME_DIR
   std::string home;
   std::string display;     // WAYLAND_DISPLAY

@@ -46,6 +46,7 @@ struct EndingCase {
   Where where;
   Ending ending;
   int exitCode;  // 0, or 128 + the signal that ended it
+  int signal;    // the signal that ended it, 0 when it exited
 };
 
 // Failures name the case, not its bytes.
@@ -87,6 +88,7 @@ TEST_P(EndingsTest, EndsCleanlyAndLeavesNoSegment) {
   }
   ASSERT_TRUE(waitForHackEnd(run)) << "still running";
   EXPECT_EQ(run.exitCode, c.exitCode) << hackStderr(run);
+  EXPECT_EQ(run.signal, c.signal) << "ended by a signal, not by exit " << c.exitCode;
   EXPECT_EQ(hackStderr(run), "");
   // Even a killed process leaves none: each segment is marked for removal
   // as soon as the server has attached it.
@@ -102,23 +104,24 @@ TEST_P(EndingsTest, EndsCleanlyAndLeavesNoSegment) {
 
 const EndingCase endingCases[] = {
     // Ending signals end it by that signal, after it has cleaned up.
-    {"sigterm_own_window", Where::OwnWindow, Ending::Terminate, 128 + SIGTERM},
-    {"sigterm_given_window", Where::GivenWindow, Ending::Terminate, 128 + SIGTERM},
-    {"sigint_screensaver_window", Where::ScreensaverWindow, Ending::Interrupt, 128 + SIGINT},
-    {"sighup_given_window", Where::GivenWindow, Ending::Hangup, 128 + SIGHUP},
-    {"sigkill_given_window", Where::GivenWindow, Ending::Kill, 128 + SIGKILL},
-    {"given_window_destroyed", Where::GivenWindow, Ending::DestroyWindow, 0},
-    {"screensaver_window_destroyed", Where::ScreensaverWindow, Ending::DestroyWindow, 0},
-    {"key_q", Where::OwnWindow, Ending::KeyQ, 0},
-    {"key_escape", Where::OwnWindow, Ending::KeyEscape, 0},
-    {"close_button", Where::OwnWindow, Ending::CloseButton, 0},
+    {"sigterm_own_window", Where::OwnWindow, Ending::Terminate, 128 + SIGTERM, SIGTERM},
+    {"sigterm_given_window", Where::GivenWindow, Ending::Terminate, 128 + SIGTERM, SIGTERM},
+    {"sigint_screensaver_window", Where::ScreensaverWindow, Ending::Interrupt, 128 + SIGINT, SIGINT},
+    {"sighup_given_window", Where::GivenWindow, Ending::Hangup, 128 + SIGHUP, SIGHUP},
+    {"sigkill_given_window", Where::GivenWindow, Ending::Kill, 128 + SIGKILL, SIGKILL},
+    {"given_window_destroyed", Where::GivenWindow, Ending::DestroyWindow, 0, 0},
+    {"screensaver_window_destroyed", Where::ScreensaverWindow, Ending::DestroyWindow, 0, 0},
+    {"key_q", Where::OwnWindow, Ending::KeyQ, 0, 0},
+    {"key_escape", Where::OwnWindow, Ending::KeyEscape, 0, 0},
+    {"close_button", Where::OwnWindow, Ending::CloseButton, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingsTest, testing::ValuesIn(endingCases),
                          [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
-// The server goes away mid-run (the session ends): exit 0, nothing left.
-TEST(EndingsServerTest, ServerGoingAwayEndsWithZero) {
+// The server goes away mid-run (the session ends): as vorlith-wayland's
+// compositor going away, one line and exit 1; nothing left.
+TEST(EndingsServerTest, ServerGoingAwayIsOneLineAndExitOne) {
   XvfbServer server;
   std::string error;
   ASSERT_TRUE(startXvfb(server, "320x240x24", {}, error)) << error;
@@ -127,7 +130,9 @@ TEST(EndingsServerTest, ServerGoingAwayEndsWithZero) {
   ASSERT_TRUE(eventually([&] { return !segmentsCreatedBy(pid).empty(); })) << hackStderr(run);
   stopXvfb(server);
   ASSERT_TRUE(waitForHackEnd(run));
-  EXPECT_EQ(run.exitCode, 0) << hackStderr(run);
+  EXPECT_EQ(run.exitCode, 1) << hackStderr(run);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(hackStderr(run), "vorlith: the X server closed the connection\n");
   EXPECT_TRUE(eventually([&] { return segmentsCreatedBy(pid).empty(); }, 10000));
 }
 
@@ -157,6 +162,7 @@ TEST(EndingsServerTest, StoppedServerStillLetsSigtermEndIt) {
     stopXvfb(server);
     ASSERT_TRUE(ended) << "a stopped server kept it running";
     EXPECT_EQ(run.exitCode, 128 + SIGTERM) << hackStderr(run);
+    EXPECT_EQ(run.signal, SIGTERM);
   }
 }
 

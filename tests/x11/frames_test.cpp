@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "core/saver_settings.h"
-#include "core/settings_file_store.h"
+#include "posix/settings_file_store.h"
 #include "core/settings_store.h"
 #include "tests/x11/hack_process.h"
 #include "tests/x11/reference_frames.h"

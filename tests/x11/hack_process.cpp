@@ -37,6 +37,7 @@ bool removedByChange(const std::string& entry, const EnvironmentChanges& changes
 
 void recordEnd(HackProcess& run, int status) {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.pid = -1;
 }
 

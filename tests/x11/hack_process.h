@@ -14,6 +14,7 @@ struct HackProcess {
   std::string folder;  // the run's scratch folder: home/, out, err
   std::string home;    // folder + "home"
   int exitCode = -1;   // once ended: the exit code, 128 + signal when killed
+  int signal = 0;      // the signal that ended it; 0 when it exited (even with 128 + N)
 };
 
 // A scratch folder for this test program, removed at exit; ends in '/'.

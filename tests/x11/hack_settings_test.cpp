@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/settings_file_store.h"
+#include "posix/settings_file_store.h"
 #include "core/settings_store.h"
 #include "linux/hack_settings.h"
 

@@ -161,13 +161,15 @@ TEST(OptionsTest, UsageNamesEveryOptionWithItsRange) {
   }
 }
 
-TEST(OptionsTest, ThreadsDefaultToHalfTheCores) {
+// The most threads: the option, else every core; the run draws with as few
+// of them as hold the frame rate.
+TEST(OptionsTest, ThreadsAtMostDefaultToEveryCore) {
   const struct {
     std::optional<uint32_t> option;
     uint32_t cores, expected;
   } cases[] = {
-      {std::nullopt, 0, 1}, {std::nullopt, 1, 1}, {std::nullopt, 2, 1}, {std::nullopt, 15, 7},
-      {std::nullopt, 64, 32}, {0u, 8, 4},       {3u, 8, 3},         {12u, 2, 12},
+      {std::nullopt, 0, 1}, {std::nullopt, 1, 1}, {std::nullopt, 2, 2}, {std::nullopt, 15, 15},
+      {std::nullopt, 64, 64}, {0u, 8, 8},       {3u, 8, 3},         {12u, 2, 12}, {1u, 15, 1},
   };
   for (const auto& c : cases) {
     HackOptions o;

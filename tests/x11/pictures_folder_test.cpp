@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/posix_files.h"
+#include "posix/files.h"
 #include "linux/pictures_folder.h"
 
 namespace {

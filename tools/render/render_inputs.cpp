@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "core/engine_params.h"
-#include "core/gradient_loader.h"
-#include "core/posix_files.h"
+#include "posix/gradient_loader.h"
+#include "posix/files.h"
+#include "core/saver_settings.h"
 #include "core/snapshot_record.h"
 
 namespace {

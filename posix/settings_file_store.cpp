@@ -1,6 +1,6 @@
-#include "core/settings_file_store.h"
+#include "posix/settings_file_store.h"
 
-#include "core/posix_files.h"
+#include "posix/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

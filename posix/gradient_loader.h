@@ -3,7 +3,7 @@
 // built-in preset by name, else a file holding a gradient record or text.
 #include <string>
 
-#include "core/posix_files.h"
+#include "posix/files.h"
 #include "gradient/gradient.h"
 
 // A preset when presetNamedBy takes the argument, else the file, read only

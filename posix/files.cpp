@@ -1,4 +1,4 @@
-#include "core/posix_files.h"
+#include "posix/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "core/gradient_loader.h"
+#include "posix/gradient_loader.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/posix_snapshot_files.h"
+#include "posix/snapshot_file_system.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/posix_files.h"
+#include "posix/files.h"
 
 namespace {
 
