@@ -104,11 +104,15 @@ TEST(SettingsTable, RowsMatchTheRecord) {
     EXPECT_LE(row.defaultValue, row.high);
     EXPECT_TRUE(row.width == 1 || row.width == 2);
     EXPECT_EQ(findStoredSetting(row.storedName), &row);
-    if (row.optionName != nullptr) EXPECT_EQ(findSettingOption(row.optionName), &row);
+    if (row.optionName != nullptr) {
+      EXPECT_EQ(findSettingOption(row.optionName), &row);
+    }
     SaverSettings changed = defaults;
     row.set(changed, row.high);
     for (const SettingInfo& other : numericSettings) {
-      if (&other != &row) EXPECT_EQ(other.get(changed), other.get(defaults)) << "also changed " << other.storedName;
+      if (&other != &row) {
+        EXPECT_EQ(other.get(changed), other.get(defaults)) << "also changed " << other.storedName;
+      }
     }
     EXPECT_EQ(row.get(changed), row.high);
   }
