@@ -1,5 +1,6 @@
 #pragma once
-// The one settings record of the process and the full-screen sizes.
+// The settings record (each program keeps its own and passes it on) and the
+// full-screen sizes.
 // Platform-free: built natively and for Windows.
 #include <cstdint>
 
@@ -29,6 +30,3 @@ extern const Resolution ResolutionTable[ResolutionCount];
 
 // `res` past the table: every monitor at its own desktop resolution, no mode change.
 constexpr uint32_t DesktopResolution = 8;
-
-// The live settings of the process.
-extern SaverSettings settings;

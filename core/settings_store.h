@@ -17,8 +17,10 @@ struct SettingsStore {
   void (*close)(void* context);
 };
 
-// The store of this platform: the registry on Windows, the settings file elsewhere.
-SettingsStore platformSettingsStore();
-
 void loadSettings(SaverSettings& s, const SettingsStore& store);
 void saveSettings(const SaverSettings& s, const SettingsStore& store);
+
+// Through the store of this platform (the registry on Windows, the settings
+// file elsewhere), made for the call and released after it.
+void loadPlatformSettings(SaverSettings& s);
+void savePlatformSettings(const SaverSettings& s);

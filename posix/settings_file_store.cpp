@@ -209,8 +209,14 @@ std::string settingsFilePath(const char* xdgConfigHome, const char* home) {
   return {};
 }
 
-SettingsStore platformSettingsStore() {
-  static SettingsFile file;
+void loadPlatformSettings(SaverSettings& s) {
+  SettingsFile file;
   file.path = settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  return fileSettingsStore(file);
+  loadSettings(s, fileSettingsStore(file));
+}
+
+void savePlatformSettings(const SaverSettings& s) {
+  SettingsFile file;
+  file.path = settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  saveSettings(s, fileSettingsStore(file));
 }

@@ -42,7 +42,7 @@ void runConfiguration(HINSTANCE instance, SaverSettings& settings, uint32_t numb
   InitCommonControls();
   runConfigurationDialog(instance, existingWindow(number), settings);
   // Whatever closed the dialog: a gradient or custom colors confirmed inside it stay.
-  saveSettings(settings, platformSettingsStore());
+  savePlatformSettings(settings);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void runConfiguration(HINSTANCE instance, SaverSettings& settings, uint32_t numb
 int saverMain(HINSTANCE instance, const char* tail) {
   // The one settings record of the process, passed to the mode that runs.
   SaverSettings settings;
-  loadSettings(settings, platformSettingsStore());
+  loadPlatformSettings(settings);
   const LaunchRequest request = parseLaunchRequest(tail);
   switch (request.mode) {
     case LaunchMode::FullScreen:

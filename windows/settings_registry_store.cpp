@@ -44,7 +44,12 @@ SettingsStore registrySettingsStore(RegistryPlace& place) {
   return SettingsStore{&place, openKey, readValue, writeValue, closeKey};
 }
 
-SettingsStore platformSettingsStore() {
-  static RegistryPlace place{SaverRegistryKey, nullptr};
-  return registrySettingsStore(place);
+void loadPlatformSettings(SaverSettings& s) {
+  RegistryPlace place{SaverRegistryKey, nullptr};
+  loadSettings(s, registrySettingsStore(place));
+}
+
+void savePlatformSettings(const SaverSettings& s) {
+  RegistryPlace place{SaverRegistryKey, nullptr};
+  saveSettings(s, registrySettingsStore(place));
 }

@@ -211,16 +211,16 @@ TEST(SettingsFile, PlatformStoreReadsTheEnvironment) {
   const auto home = environment("HOME");
 
   setenv("XDG_CONFIG_HOME", (folder.path + "/xdg").c_str(), 1);
-  saveSettings(sampleSettings(), platformSettingsStore());
+  savePlatformSettings(sampleSettings());
   const bool inXdg = fs::is_regular_file(folder.path + "/xdg/vorlith/settings.bin");
 
   unsetenv("XDG_CONFIG_HOME");
   setenv("HOME", (folder.path + "/home").c_str(), 1);
   SaverSettings fromHome = dirtySettings();
-  loadSettings(fromHome, platformSettingsStore());
+  loadPlatformSettings(fromHome);
   SaverSettings changed = sampleSettings();
   changed.zoom = 3;
-  saveSettings(changed, platformSettingsStore());
+  savePlatformSettings(changed);
   const bool inHome = fs::is_regular_file(folder.path + "/home/.config/vorlith/settings.bin");
 
   restore("XDG_CONFIG_HOME", xdg);

@@ -24,10 +24,10 @@ TEST(RegistryStore, PlatformStoreKeepsTheSaverKeyUnderTheCurrentUser) {
   ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, hive), ERROR_SUCCESS);
 
   SaverSettings first = dirtySettings();
-  loadSettings(first, platformSettingsStore());
-  saveSettings(sampleSettings(), platformSettingsStore());
+  loadPlatformSettings(first);
+  savePlatformSettings(sampleSettings());
   SaverSettings second = dirtySettings();
-  loadSettings(second, platformSettingsStore());
+  loadPlatformSettings(second);
   RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
 
   expectSameSettings(first, loadedDefaults(), "first start");

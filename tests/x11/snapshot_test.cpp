@@ -63,7 +63,7 @@ bool decodePng(const std::string& path, DecodedPng& out) {
 
 // The snapshot bytes the saver writes for c = 0 at this size.
 std::string expectedSnapshot() {
-  settings = SaverSettings{};
+  SaverSettings settings;
   settings.model = Model;
   settings.it = Iterations;
   settings.zoom = Zoom;
@@ -71,7 +71,6 @@ std::string expectedSnapshot() {
   uint8_t bytes[SnapshotMaxSize];
   const SnapshotLayout layout =
       buildSnapshotRecord(bytes, 0.0f, 0.0f, modelInfo(Model), Iterations, e.view, settings.cols1);
-  settings = SaverSettings{};
   return std::string(reinterpret_cast<const char*>(bytes), layout.size);
 }
 
