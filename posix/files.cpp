@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 
@@ -74,4 +75,42 @@ SmallFileRead readSmallFile(const std::string& path, size_t limit, std::vector<u
   }
   ::close(fd);
   return result;
+}
+
+std::string folderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool replaceFileWhole(const std::string& path, const uint8_t* bytes, size_t size, std::string& why) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    why = "cannot write beside " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    why = "cannot write " + path + ": " + std::strerror(error);
+    return false;
+  }
+  // The rename itself must reach the disk too.
+  const int folder = ::open(folderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
 }

@@ -14,6 +14,14 @@ bool makeFolders(const std::string& folder, unsigned mode);
 // Writes all `size` bytes, going on after short writes and interrupted calls.
 bool writeAll(int fd, const uint8_t* bytes, size_t size);
 
+// The folder part of a path: "." for a bare name, "/" for a file at the root.
+std::string folderOfPath(const std::string& path);
+
+// Replaces the file at `path` whole: a temporary file beside it, flushed to
+// disk and renamed over it, so readers see either the old or the new bytes.
+// False with a one-line reason (nothing left behind) when it cannot.
+bool replaceFileWhole(const std::string& path, const uint8_t* bytes, size_t size, std::string& why);
+
 // What a bounded read of a file found.
 enum class SmallFileRead { Read, Missing, NotRegular, TooLong, Failed };
 

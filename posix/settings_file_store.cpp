@@ -71,34 +71,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return readSmallFile(path, MaxFileSize, bytes, why) == SmallFileRead::Read;
 }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Writes a temporary file beside the store, flushes it to disk and renames it
-// over the store, so readers see either the old or the new file, whole.
-bool replaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // The rename itself must reach the disk too.
-  const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
-}
-
 // Value names compare without regard to ASCII case, as registry names do.
 bool sameName(const std::string& a, const char* b) {
   const size_t length = std::strlen(b);
@@ -124,7 +96,12 @@ void openFile(void* context) {
   SettingsFile& file = *static_cast<SettingsFile*>(context);
   file.values.clear();
   file.changed = false;
-  file.isOpen = !file.path.empty() && makeFolders(folderOf(file.path), 0700);
+  file.failure.clear();
+  file.isOpen = !file.path.empty() && makeFolders(folderOfPath(file.path), 0700);
+  if (!file.isOpen) {
+    file.failure = file.path.empty() ? "no settings file (neither XDG_CONFIG_HOME nor HOME is set)"
+                                     : "cannot make the folder of " + file.path;
+  }
   if (!file.isOpen) return;
   std::vector<uint8_t> bytes;
   // A missing or damaged file is an empty store; the next save replaces it.
@@ -158,7 +135,11 @@ void writeFileValue(void* context, const char* name, const void* data, uint32_t 
 
 void closeFile(void* context) {
   SettingsFile& file = *static_cast<SettingsFile*>(context);
-  if (file.isOpen && file.changed) replaceFile(file.path, encodeSettingsFile(file.values));
+  if (file.isOpen && file.changed) {
+    const std::vector<uint8_t> bytes = encodeSettingsFile(file.values);
+    std::string why;
+    if (!replaceFileWhole(file.path, bytes.data(), bytes.size(), why)) file.failure = why;
+  }
   file.values.clear();
   file.isOpen = false;
   file.changed = false;
@@ -216,7 +197,14 @@ void loadPlatformSettings(SaverSettings& s) {
 }
 
 void savePlatformSettings(const SaverSettings& s) {
+  std::string why;
+  saveSettingsFile(s, why);
+}
+
+bool saveSettingsFile(const SaverSettings& s, std::string& why) {
   SettingsFile file;
   file.path = settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   saveSettings(s, fileSettingsStore(file));
+  why = file.failure;
+  return why.empty();
 }

@@ -34,6 +34,7 @@ struct SettingsFile {
   bool isOpen = false;
   bool changed = false;
   std::vector<SettingsFileValue> values;
+  std::string failure;  // why the last open or save failed; empty when it did not
 };
 
 // The values of a settings file's bytes; false, with `values` untouched, when
@@ -46,3 +47,7 @@ SettingsStore fileSettingsStore(SettingsFile& file);
 // $XDG_CONFIG_HOME/vorlith/settings.bin when that is an absolute path, else
 // $HOME/.config/vorlith/settings.bin; empty when neither is usable.
 std::string settingsFilePath(const char* xdgConfigHome, const char* home);
+
+// saveSettings into this user's settings file; false with a one-line reason
+// when the folder or the file cannot be written (the old file is then kept).
+bool saveSettingsFile(const SaverSettings& s, std::string& why);

@@ -23,7 +23,7 @@ allowed_for() {
     ui) echo "ui core engine gradient" ;;
     windows) echo "windows resources core engine gradient ui" ;;
     resources) echo "resources" ;;
-    linux) echo "linux posix core engine gradient media" ;;
+    linux) echo "linux posix ui core engine gradient media" ;;
     x11) echo "x11 linux posix ui core engine gradient media" ;;
     wayland) echo "wayland linux posix ui core engine gradient media" ;;
     web) echo "web ui core engine gradient media" ;;
