@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gradient/gradient.h"
-#include "tests/engine/decoded_png.h"
+#include "tests/support/png_files.h"
 #include "tests/engine/tool_run.h"
 
 namespace {

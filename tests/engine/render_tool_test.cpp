@@ -3,6 +3,7 @@
 // the PNG show the right colors, and a snapshot file gives back its frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -31,7 +32,7 @@
 #include "core/saver_settings.h"
 #include "tests/support/settings_engine.h"
 #include "core/snapshot_record.h"
-#include "tests/engine/decoded_png.h"
+#include "tests/support/png_files.h"
 #include "tests/engine/tool_run.h"
 
 namespace {

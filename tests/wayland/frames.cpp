@@ -1,6 +1,5 @@
 #include "tests/wayland/frames.h"
 
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -11,70 +10,13 @@
 
 #include "gradient/gradient.h"
 
-bool decodePng(const std::string& path, Picture& picture) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  // Whatever grim or the snapshot writer chose: 8-bit RGB.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_read_update_info(png, info);
-  picture.width = png_get_image_width(png, info);
-  picture.height = png_get_image_height(png, info);
-  std::vector<uint8_t> row(png_get_rowbytes(png, info));
-  picture.rgb.clear();
-  picture.rgb.reserve(static_cast<size_t>(picture.width) * picture.height);
-  for (uint32_t y = 0; y < picture.height; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (uint32_t x = 0; x < picture.width; ++x) {
-      const uint8_t* p = row.data() + 3 * x;
-      picture.rgb.push_back(static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2]);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return true;
-}
-
 bool renderReference(const std::string& renderArgs, uint32_t width, uint32_t height, ReferenceFrame& frame,
                      std::string& error) {
   const std::string folder = freshFolder("reference");
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const std::string command = std::string(VORLITH_RENDER_TOOL) + " --quiet --size " + size + " " + renderArgs +
-                              " --raw " + folder + "frame.raw --palette >" + folder + "palette 2>" + folder + "err";
-  const int status = std::system(command.c_str());
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    error = "vorlith-render " + renderArgs + " failed: " + readFile(folder + "err");
-    return false;
-  }
-  frame = ReferenceFrame{};
-  frame.width = width;
-  frame.height = height;
-  frame.pitch = (width + 3) / 4 * 4;
-  const std::string bytes = readFile(folder + "frame.raw");
-  if (bytes.size() != static_cast<size_t>(frame.pitch) * height) {
-    error = "vorlith-render wrote " + std::to_string(bytes.size()) + " bytes for " + size;
-    return false;
-  }
-  frame.indices.assign(bytes.begin(), bytes.end());
-  std::istringstream lines(readFile(folder + "palette"));
-  std::string line;
-  for (int k = 0; k < 256 && std::getline(lines, line); ++k) {
-    frame.palette[k] = static_cast<uint32_t>(std::stoul(line, nullptr, 16));
-  }
+  const bool made = renderReferenceFrame(VORLITH_RENDER_TOOL, folder, renderArgs, width, height, frame, error);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
-  return true;
+  return made;
 }
 
 testing::AssertionResult showsFrame(const Picture& picture, const ReferenceFrame& frame) {

@@ -8,22 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_files.h"
+#include "tests/support/reference_frames.h"
 #include "tests/wayland/sway_session.h"
 
-struct Picture {
-  uint32_t width = 0, height = 0;
-  std::vector<uint32_t> rgb;  // 0x00RRGGBB, row 0 at the top
-};
+using Picture = RgbPicture;
 
 // Any PNG as 8-bit RGB; false when it cannot be read.
-bool decodePng(const std::string& path, Picture& picture);
-
-struct ReferenceFrame {
-  uint32_t width = 0, height = 0, pitch = 0;
-  std::vector<uint8_t> indices;  // row 0 first
-  uint32_t palette[256] = {};    // the entries vorlith-render does not print are black
-  uint32_t rgb(uint32_t x, uint32_t y) const { return palette[indices[static_cast<size_t>(y) * pitch + x]]; }
-};
+inline bool decodePng(const std::string& path, Picture& picture) { return decodePngAsRgb(path, picture); }
 
 // vorlith-render --size WxH `renderArgs` --raw ... --palette.
 bool renderReference(const std::string& renderArgs, uint32_t width, uint32_t height, ReferenceFrame& frame,

@@ -57,31 +57,12 @@ std::vector<std::string> asSessionUser(const Environment& environment, const std
 }
 
 pid_t spawn(const std::vector<std::string>& command, const std::string& out, const std::string& err) {
-  std::vector<std::string> args = command;
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setpgid(0, 0);  // a process group of its own: nothing of the test's terminal reaches it
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    const int none = ::open("/dev/null", O_RDONLY);
-    ::dup2(none, 0);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(outFd);
-  ::close(errFd);
-  return pid;
-}
-
-void recordEnd(SessionProcess& p, int status) {
-  p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  p.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  p.pid = -1;
+  ChildStart start;
+  start.argv = command;
+  start.outPath = out;
+  start.errPath = err;
+  start.ownProcessGroup = true;  // nothing of the test's terminal reaches it
+  return startChild(start).pid;
 }
 
 std::vector<std::string> socketsIn(const std::string& folder) {
@@ -313,41 +294,11 @@ SessionProcess startInSession(const SwaySession& session, const std::vector<std:
   return p;
 }
 
-bool processEnded(SessionProcess& p) {
-  if (p.pid <= 0) return true;
-  int status = 0;
-  if (::waitpid(p.pid, &status, WNOHANG) != p.pid) return false;
-  recordEnd(p, status);
-  return true;
-}
+bool processEnded(SessionProcess& p) { return childEnded(p); }
 
-bool waitForEnd(SessionProcess& p, int timeoutMs) {
-  if (eventually([&] { return processEnded(p); }, timeoutMs)) return true;
-  ::kill(p.pid, SIGKILL);
-  int status = 0;
-  ::waitpid(p.pid, &status, 0);
-  recordEnd(p, status);
-  return false;
-}
+bool waitForEnd(SessionProcess& p, int timeoutMs) { return waitForChild(p, timeoutMs); }
 
-bool endWith(SessionProcess& p, int signal, int timeoutMs) {
-  if (p.pid > 0) ::kill(p.pid, signal);
-  return waitForEnd(p, timeoutMs);
-}
+bool endWith(SessionProcess& p, int signal, int timeoutMs) { return endChildWith(p, signal, timeoutMs); }
 
 std::string processStdout(const SessionProcess& p) { return readFile(p.folder + "out"); }
 std::string processStderr(const SessionProcess& p) { return readFile(p.folder + "err"); }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

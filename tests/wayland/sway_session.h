@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Where sway draws: the headless backend; its X11 backend on a private Xvfb,
@@ -58,12 +60,10 @@ Command runInSession(const SwaySession& session, const std::vector<std::string>&
 // swaymsg with one command (or -t TYPE); true when it exited 0.
 bool swaymsg(const SwaySession& session, const std::vector<std::string>& args, std::string* out = nullptr);
 
-// A program that keeps running (the client under test).
-struct SessionProcess {
-  pid_t pid = -1;
+// A program that keeps running (the client under test); pid, exitCode and
+// signal as a ChildProcess has them.
+struct SessionProcess : ChildProcess {
   std::string folder;  // out, err
-  int exitCode = -1;   // once reaped
-  int signal = 0;      // the signal that ended it, 0 when it exited
 };
 
 SessionProcess startInSession(const SwaySession& session, const std::vector<std::string>& argv,
@@ -76,16 +76,10 @@ bool endWith(SessionProcess& process, int signal, int timeoutMs = 10000);
 std::string processStdout(const SessionProcess& process);
 std::string processStderr(const SessionProcess& process);
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-void sleepMs(int ms);
+inline std::string readFile(const std::string& path) { return readWholeFile(path); }
+inline void writeFile(const std::string& path, const std::string& bytes) { writeWholeFile(path, bytes); }
 
-// Polls `condition` every 25 ms until it holds or timeoutMs pass.
 template <typename Condition>
 bool eventually(Condition condition, int timeoutMs = 15000) {
-  for (int waited = 0;; waited += 25) {
-    if (condition()) return true;
-    if (waited >= timeoutMs) return false;
-    sleepMs(25);
-  }
+  return pollUntil(condition, timeoutMs);
 }

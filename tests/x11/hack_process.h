@@ -1,24 +1,17 @@
 #pragma once
 // vorlith run as a real process on the test's display, with an environment
 // of its own: a fresh home and config folder, so no user's settings reach it.
-#include <sys/types.h>
-
 #include <string>
-#include <utility>
 #include <vector>
 
-using EnvironmentChanges = std::vector<std::pair<std::string, std::string>>;
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 
-struct HackProcess {
-  pid_t pid = -1;
+// pid, exitCode and signal as a ChildProcess has them.
+struct HackProcess : ChildProcess {
   std::string folder;  // the run's scratch folder: home/, out, err
   std::string home;    // folder + "home"
-  int exitCode = -1;   // once ended: the exit code, 128 + signal when killed
-  int signal = 0;      // the signal that ended it; 0 when it exited (even with 128 + N)
 };
-
-// A scratch folder for this test program, removed at exit; ends in '/'.
-const std::string& scratchFolder();
 
 // An empty folder of its own for each call, ending in '/'.
 std::string freshFolder(const std::string& name);
@@ -47,17 +40,10 @@ template <typename Condition>
 bool eventually(Condition condition, int timeoutMs = 30000);
 
 // The whole file; empty when it cannot be read.
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-
-// Milliseconds slept between polls.
-void sleepMs(int ms);
+inline std::string readFile(const std::string& path) { return readWholeFile(path); }
+inline void writeFile(const std::string& path, const std::string& bytes) { writeWholeFile(path, bytes); }
 
 template <typename Condition>
 bool eventually(Condition condition, int timeoutMs) {
-  for (int waited = 0;; waited += 20) {
-    if (condition()) return true;
-    if (waited >= timeoutMs) return false;
-    sleepMs(20);
-  }
+  return pollUntil(condition, timeoutMs);
 }

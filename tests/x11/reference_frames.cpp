@@ -1,45 +1,13 @@
 #include "tests/x11/reference_frames.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <sstream>
-
 #include "tests/x11/hack_process.h"
 
 int runRenderTool(const std::string& args, std::string& out) {
-  const std::string folder = freshFolder("render");
-  const std::string command = VORLITH_RENDER_TOOL " " + args + " >" + folder + "out 2>" + folder + "err";
-  const int status = std::system(command.c_str());
-  out = readFile(folder + "out");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return runTool(VORLITH_RENDER_TOOL, freshFolder("render"), args, out);
 }
 
 bool renderReference(const std::string& renderArgs, uint32_t width, uint32_t height, ReferenceFrame& frame,
                      std::string& error) {
-  const std::string raw = freshFolder("reference") + "frame.raw";
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  std::string listing;
-  const int code = runRenderTool("--quiet --size " + size + " --c 0,0 " + renderArgs + " --raw " + raw + " --palette",
-                                 listing);
-  if (code != 0) {
-    error = "vorlith-render " + renderArgs + " exited with " + std::to_string(code);
-    return false;
-  }
-  frame = ReferenceFrame{};
-  frame.width = width;
-  frame.height = height;
-  frame.pitch = (width + 3) / 4 * 4;
-  const std::string bytes = readFile(raw);
-  if (bytes.size() != static_cast<size_t>(frame.pitch) * height) {
-    error = "vorlith-render wrote " + std::to_string(bytes.size()) + " bytes for " + size;
-    return false;
-  }
-  frame.indices.assign(bytes.begin(), bytes.end());
-  std::istringstream lines(listing);
-  std::string line;
-  for (int k = 0; k < 256 && std::getline(lines, line); ++k) {
-    frame.palette[k] = static_cast<uint32_t>(std::stoul(line, nullptr, 16));
-  }
-  return true;
+  return renderReferenceFrame(VORLITH_RENDER_TOOL, freshFolder("reference"), "--c 0,0 " + renderArgs, width, height,
+                              frame, error);
 }

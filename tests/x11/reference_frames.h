@@ -1,16 +1,9 @@
 #pragma once
-// The frames the hack should show, as vorlith-render draws them: palette
-// indices at a size and the palette they go through.
+// The frames the hack should show, as vorlith-render draws them.
 #include <cstdint>
 #include <string>
-#include <vector>
 
-struct ReferenceFrame {
-  uint32_t width = 0, height = 0, pitch = 0;
-  std::vector<uint8_t> indices;  // row 0 first
-  uint32_t palette[256] = {};    // 0x00RRGGBB; the entries vorlith-render does not print are black
-  uint32_t rgb(uint32_t x, uint32_t y) const { return palette[indices[static_cast<size_t>(y) * pitch + x]]; }
-};
+#include "tests/support/reference_frames.h"
 
 // vorlith-render --size WxH --c 0,0 `renderArgs` --raw ... --palette.
 bool renderReference(const std::string& renderArgs, uint32_t width, uint32_t height, ReferenceFrame& frame,

@@ -16,6 +16,7 @@
 #include "core/saver_settings.h"
 #include "core/snapshot_reader.h"
 #include "core/snapshot_record.h"
+#include "tests/support/png_files.h"
 #include "tests/x11/hack_process.h"
 #include "tests/x11/reference_frames.h"
 #include "tests/x11/test_windows.h"
@@ -24,42 +25,6 @@ namespace {
 
 constexpr uint32_t Width = 407, Height = 301;
 constexpr uint32_t Model = 5, Iterations = 40, Zoom = 30;
-
-struct DecodedPng {
-  uint32_t width = 0, height = 0;
-  int bitDepth = 0, colorType = 0, paletteEntries = 0;
-  uint32_t palette[256] = {};
-  std::vector<uint8_t> indices;  // width bytes a row
-};
-
-bool decodePng(const std::string& path, DecodedPng& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  out.width = png_get_image_width(png, info);
-  out.height = png_get_image_height(png, info);
-  out.bitDepth = png_get_bit_depth(png, info);
-  out.colorType = png_get_color_type(png, info);
-  png_colorp colors = nullptr;
-  png_get_PLTE(png, info, &colors, &out.paletteEntries);
-  for (int k = 0; k < out.paletteEntries && k < 256; ++k) {
-    out.palette[k] = static_cast<uint32_t>(colors[k].red) << 16 | static_cast<uint32_t>(colors[k].green) << 8 |
-                     colors[k].blue;
-  }
-  out.indices.resize(static_cast<size_t>(out.width) * out.height);
-  for (uint32_t y = 0; y < out.height; ++y) png_read_row(png, out.indices.data() + static_cast<size_t>(y) * out.width, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return true;
-}
 
 // The snapshot bytes the saver writes for c = 0 at this size.
 std::string expectedSnapshot() {
@@ -84,17 +49,17 @@ void checkSavedFiles(const std::string& folder, int n, const ReferenceFrame& fra
   EXPECT_TRUE(readSnapshotRecord(reinterpret_cast<const uint8_t*>(snapshot.data()), snapshot.size(), contents, why))
       << why;
 
-  DecodedPng png;
-  ASSERT_TRUE(decodePng(base + ".png", png)) << base << ".png";
+  const DecodedPng png = decodePng(base + ".png");
+  ASSERT_EQ(png.width, Width) << base << ".png";
   EXPECT_EQ(png.width, Width);
   EXPECT_EQ(png.height, Height);
   EXPECT_EQ(png.bitDepth, 8);
   EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_PALETTE);
-  ASSERT_EQ(png.paletteEntries, 256);
+  ASSERT_EQ(png.palette.size(), 256u);
   for (int k = 0; k < 256; ++k) EXPECT_EQ(png.palette[k], frame.palette[k]) << "palette entry " << k;
   for (uint32_t y = 0; y < Height; ++y) {
     for (uint32_t x = 0; x < Width; ++x) {
-      ASSERT_EQ(png.indices[static_cast<size_t>(y) * Width + x], frame.indices[static_cast<size_t>(y) * frame.pitch + x])
+      ASSERT_EQ(static_cast<uint8_t>(png.rows[y][x]), frame.indices[static_cast<size_t>(y) * frame.pitch + x])
           << "pixel (" << x << ", " << y << ") of " << base << ".png";
     }
   }
