@@ -5,6 +5,7 @@
 #include "core/animation.h"
 #include "core/engine_params.h"
 #include "core/frame_palette.h"
+#include "engine/worker_threads.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void reshapeScreen(SaverRun& run, RunScreen& screen, uint32_t width, uint32_t he
 
 JuliaParameter frameParameter(SaverRun& run, uint32_t nowMs, uint64_t nowUs) {
   run.frameStartUs = nowUs;
+  run.drawnNs = 0;
   if (run.options.fixedC) {
     run.lastC = run.options.c;
   } else if (!run.paused) {
@@ -85,15 +87,16 @@ JuliaParameter frameParameter(SaverRun& run, uint32_t nowMs, uint64_t nowUs) {
 void drawScreen(SaverRun& run, RunScreen& screen, JuliaParameter c) {
   if (screen.indices == nullptr || screen.engine.width == 0 || screen.engine.height == 0) return;
   const RowSink sink{convertPieces, &screen.pixels};
+  const uint64_t startNs = workerClockNanoseconds();
   renderFrameOn(*run.pool, screen.engine, screen.indices, screen.pitch, c.re, c.im, run.threads.threads,
                 screen.pixels.convert != nullptr ? &sink : nullptr);
+  run.drawnNs += workerClockNanoseconds() - startNs;
   screen.shownC = c;
   screen.shown = true;
 }
 
 uint64_t frameDone(SaverRun& run, uint64_t nowUs) {
-  const uint64_t took = nowUs >= run.frameStartUs ? nowUs - run.frameStartUs : 0;
-  if (run.options.adaptThreads) chooseThreads(run.threads, took, run.options.framePeriodUs);
+  if (run.options.adaptThreads) chooseThreads(run.threads, run.drawnNs / 1000, run.options.framePeriodUs);
   if (run.options.framePeriodUs == 0) return 0;
   return waitBeforeNextFrame(run.schedule, nowUs);
 }

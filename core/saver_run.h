@@ -112,6 +112,7 @@ struct SaverRun {
   RenderPool* pool = nullptr;  // null: drawn on the calling thread
   ThreadChoice threads{};
   uint64_t frameStartUs = 0;
+  uint64_t drawnNs = 0;  // the drawing of this frame's screens, on the pool's clock
   // c held while the animation is paused: the path resumes from it, the time
   // spent paused left out.
   bool paused = false;
@@ -142,7 +143,7 @@ void drawScreen(SaverRun& run, RunScreen& screen, JuliaParameter c);
 
 // After the frame is presented, with the clock read then: the microseconds to
 // wait before the next frame (0 where the host paces itself). Chooses the
-// threads of the next frame from the time this one took.
+// threads of the next frame from the time its drawing took.
 uint64_t frameDone(SaverRun& run, uint64_t nowUs);
 
 // A key, button, pointer or close event, by the run's end rule.

@@ -11,7 +11,7 @@ uint64_t ceilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
 ThreadChoice startThreadChoice(uint32_t most) {
   if (most == 0) most = 1;
-  return ThreadChoice{most, 1, 0};
+  return ThreadChoice{most, 1, 0, 0};
 }
 
 void chooseThreads(ThreadChoice& choice, uint64_t drawUs, uint64_t periodUs) {
@@ -22,11 +22,14 @@ void chooseThreads(ThreadChoice& choice, uint64_t drawUs, uint64_t periodUs) {
   const uint64_t half = periodUs / 2 > 0 ? periodUs / 2 : 1;
   if (drawUs * 4 > periodUs * 3) {
     choice.calm = 0;
+    if (++choice.late < LateFramesBeforeMore) return;
+    choice.late = 0;
     uint64_t wanted = ceilDiv(work, half);
     if (wanted <= threads) wanted = threads + 1;
     choice.threads = static_cast<uint32_t>(wanted < choice.most ? wanted : choice.most);
     return;
   }
+  choice.late = 0;
   if (threads > 1 && ceilDiv(work, threads - 1) < half) {
     if (++choice.calm >= CalmFramesBeforeFewer) {
       choice.calm = 0;

@@ -44,21 +44,23 @@ INSTANTIATE_TEST_SUITE_P(
         // 2 ms of 16.7: one thread holds it, for ever.
         ChoiceCase{"cheap_frames_stay_on_one", 15, Period, {{2000, 1000, 1}}},
         // 100 ms on one thread: 100 / 8.3 rounds up to 13 at once.
-        ChoiceCase{"a_heavy_frame_jumps", 15, Period, {{100000, 1, 13}}},
-        ChoiceCase{"never_past_the_pool", 4, Period, {{100000, 1, 4}, {30000, 5, 4}}},
-        // Just past three quarters: at least one more.
-        ChoiceCase{"just_late_adds_one", 15, Period, {{12600, 1, 2}}},
+        ChoiceCase{"a_heavy_frame_jumps", 15, Period, {{100000, 1, 1}, {100000, 1, 13}}},
+        ChoiceCase{"never_past_the_pool", 4, Period, {{100000, 2, 4}, {30000, 5, 4}}},
+        // One slow frame is noise; a second in a row, just past three quarters: at least one more.
+        ChoiceCase{"just_late_adds_one", 15, Period, {{12600, 1, 1}, {12600, 1, 2}}},
         // After the work halves (a smaller window), threads are given back one
         // calm run at a time, down to what still draws in half the period.
         ChoiceCase{"calm_gives_back",
                    15,
                    Period,
-                   {{100000, 1, 13}, {1000, 29, 13}, {1000, 1, 2}, {2000, 30, 1}, {2000, 500, 1}}},
+                   {{100000, 2, 13}, {1000, 29, 13}, {1000, 1, 2}, {2000, 30, 1}, {2000, 500, 1}}},
         // A calm run broken by a frame that would not fit with one fewer.
-        ChoiceCase{"calm_run_restarts", 8, Period, {{49000, 1, 6}, {1000, 29, 6}, {7000, 1, 6}, {1000, 29, 6},
+        ChoiceCase{"calm_run_restarts", 8, Period, {{49000, 2, 6}, {1000, 29, 6}, {7000, 1, 6}, {1000, 29, 6},
                                                    {1000, 1, 1}}},
         // Paced by the host: taken as 60 frames a second.
-        ChoiceCase{"host_paced", 15, 0, {{2000, 100, 1}, {33000, 1, 4}}},
-        ChoiceCase{"pool_of_one", 1, Period, {{100000, 10, 1}}}));
+        ChoiceCase{"host_paced", 15, 0, {{2000, 100, 1}, {33000, 2, 4}}},
+        ChoiceCase{"pool_of_one", 1, Period, {{100000, 10, 1}}},
+        // Slow frames that are not in a row add nothing.
+        ChoiceCase{"lone_slow_frames", 15, Period, {{14000, 1, 1}, {3000, 1, 1}, {14000, 1, 1}, {3000, 1, 1}}}));
 
 }  // namespace
