@@ -9,6 +9,10 @@
 
 namespace {
 
+// The first frames of a new size fault their memory in; their time says
+// nothing of what the frames after them cost.
+constexpr uint32_t FramesUnmeasuredAfterReshape = 2;
+
 void convertPieces(void* context, const uint8_t* pixels, uint32_t pitch, uint32_t firstRow, uint32_t rows,
                    uint32_t firstColumn, uint32_t columns) {
   const ScreenPixels& p = *static_cast<const ScreenPixels*>(context);
@@ -56,6 +60,7 @@ bool startRun(SaverRun& run, const SaverSettings& settings, const RunOptions& op
 void reshapeScreen(SaverRun& run, RunScreen& screen, uint32_t width, uint32_t height, const ScreenBuffer& buffer,
                    const ScreenPixels& pixels) {
   screen.engine = setupView(run.params, width, height);
+  run.unmeasuredFrames = FramesUnmeasuredAfterReshape;
   screen.pixels = pixels;
   screen.shown = false;
   if (buffer.indices != nullptr) {
@@ -96,7 +101,11 @@ void drawScreen(SaverRun& run, RunScreen& screen, JuliaParameter c) {
 }
 
 uint64_t frameDone(SaverRun& run, uint64_t nowUs) {
-  if (run.options.adaptThreads) chooseThreads(run.threads, run.drawnNs / 1000, run.options.framePeriodUs);
+  if (run.unmeasuredFrames > 0) {
+    --run.unmeasuredFrames;
+  } else if (run.options.adaptThreads) {
+    chooseThreads(run.threads, run.drawnNs / 1000, run.options.framePeriodUs);
+  }
   if (run.options.framePeriodUs == 0) return 0;
   return waitBeforeNextFrame(run.schedule, nowUs);
 }

@@ -113,6 +113,8 @@ struct SaverRun {
   ThreadChoice threads{};
   uint64_t frameStartUs = 0;
   uint64_t drawnNs = 0;  // the drawing of this frame's screens, on the pool's clock
+  // Frames not measured: the first after a reshape touch new memory.
+  uint32_t unmeasuredFrames = 0;
   // c held while the animation is paused: the path resumes from it, the time
   // spent paused left out.
   bool paused = false;

@@ -30,7 +30,9 @@ void chooseThreads(ThreadChoice& choice, uint64_t drawUs, uint64_t periodUs) {
     return;
   }
   choice.late = 0;
-  if (threads > 1 && ceilDiv(work, threads - 1) < half) {
+  // Giving back waits for more room than adding asks for: a frame that fits
+  // just under the line must not move back and forth.
+  if (threads > 1 && ceilDiv(work, threads - 1) * 8 < periodUs * 5) {
     if (++choice.calm >= CalmFramesBeforeFewer) {
       choice.calm = 0;
       const uint64_t wanted = ceilDiv(work, half);

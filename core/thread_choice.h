@@ -3,8 +3,9 @@
 // frames in a row whose drawing took more than three quarters of the period
 // get more threads at once (as many as would bring it to half the period, at
 // most `most`; one slow frame alone is taken for the machine's noise); a run
-// of frames that would still take less than half the period with a thread
-// fewer gives threads back, so a saver that one thread can hold runs on one.
+// of frames that would still take less than five eighths of the period with a
+// thread fewer gives threads back (down to what would take half the period),
+// so a saver that one thread can hold runs on one.
 // The times are the drawing's alone: presenting does not get faster with more
 // threads. Pure: the run measures, this decides. Platform-free.
 #include <cstdint>

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Period,
                    {{100000, 2, 13}, {1000, 29, 13}, {1000, 1, 2}, {2000, 30, 1}, {2000, 500, 1}}},
         // A calm run broken by a frame that would not fit with one fewer.
-        ChoiceCase{"calm_run_restarts", 8, Period, {{49000, 2, 6}, {1000, 29, 6}, {7000, 1, 6}, {1000, 29, 6},
+        ChoiceCase{"calm_run_restarts", 8, Period, {{49000, 2, 6}, {1000, 29, 6}, {9000, 1, 6}, {1000, 29, 6},
                                                    {1000, 1, 1}}},
         // Paced by the host: taken as 60 frames a second.
         ChoiceCase{"host_paced", 15, 0, {{2000, 100, 1}, {33000, 2, 4}}},
