@@ -7,6 +7,7 @@ import argparse
 import base64
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -50,6 +51,43 @@ class Session:
     def canvas(self):
         r = self.browser.evaluate('vorlithPage.frameRGB()')
         return r['width'], r['height'], base64.b64decode(r['rgb'])
+
+    def bare(self):
+        """The frame last drawn, without the explorer's overlay."""
+        r = self.browser.evaluate('vorlithPage.bareRGB()')
+        return base64.b64decode(r['rgb'])
+
+    def view(self):
+        return self.browser.evaluate('vorlithPage.state.view')
+
+    # Input as a person gives it, in the page's CSS pixels.
+    def mouse(self, kind, x, y, button='none', buttons=0):
+        self.browser.send('Input.dispatchMouseEvent', {'type': kind, 'x': x, 'y': y, 'button': button,
+                                                       'buttons': buttons, 'clickCount': 1})
+
+    def drag(self, start, end, button):
+        held = {'left': 1, 'right': 2}[button]
+        self.mouse('mouseMoved', *start)
+        self.mouse('mousePressed', *start, button, held)
+        for t in (0.25, 0.5, 0.75, 1):
+            self.mouse('mouseMoved', start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
+                       button, held)
+        self.mouse('mouseReleased', *end, button, 0)
+        return self.frame()
+
+    def wheel(self, x, y, delta_y):
+        self.browser.send('Input.dispatchMouseEvent', {'type': 'mouseWheel', 'x': x, 'y': y, 'deltaX': 0,
+                                                       'deltaY': delta_y})
+        return self.frame()
+
+    def key(self, key, code, virtual):
+        down = {'type': 'keyDown', 'key': key, 'code': code, 'windowsVirtualKeyCode': virtual}
+        if len(key) == 1:
+            down['text'] = key
+        self.browser.send('Input.dispatchKeyEvent', down)
+        self.browser.send('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': key, 'code': code,
+                                                     'windowsVirtualKeyCode': virtual})
+        return self.frame()
 
     def drop(self, name, data):
         """A file dropped on the page, as a person drags one from a file manager."""
@@ -335,7 +373,156 @@ def case_program(args):
         s.close()
 
 
-CASES = {'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
+def f32(x):
+    return struct.unpack('f', struct.pack('f', x))[0]
+
+
+def plane_point(view, width, height, column, row):
+    """The point the engine counts at a pixel of the canvas: column k at
+    xMin + k dx, row r (from the top) at yMin + r dy, with f32 spacings."""
+    dx = f32((view[1] - view[0]) / width)
+    dy = f32((view[3] - view[2]) / height)
+    return view[0] + column * dx, view[2] + row * dy, dx, dy
+
+
+class Saves:
+    """F12's pairs, downloaded into a folder of the test's."""
+
+    def __init__(self, session):
+        self.session = session
+        self.folder = tempfile.mkdtemp(prefix='downloads-', dir=session.args.tmp)
+        session.browser.send('Page.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': self.folder})
+        self.count = 0
+
+    def save(self):
+        s = self.session
+        n = self.count
+        s.key('F12', 'F12', 123)
+        self.count += 1
+        s.browser.wait_for(f'vorlithPage.saved === {self.count}', 20, 'F12 to save')
+        names = [f'scr{n}.kwv', f'scr{n}.png']
+        deadline = time.time() + 20
+        while time.time() < deadline and not all(os.path.exists(os.path.join(self.folder, f)) for f in names):
+            time.sleep(0.1)
+        time.sleep(0.2)  # a download is renamed into place once complete
+        return [os.path.join(self.folder, f) for f in names]
+
+
+def expect_replayed(session, saves, what, overlay_shown=False):
+    """F12 of the explored frame: vorlith-render --snapshot of its .kwv is the
+    frame, its .png the frame's own picture (never the overlay), and the canvas
+    the frame where nothing is drawn over it."""
+    record, png = saves.save()
+    width, height, shown = session.canvas()
+    frame = session.bare()
+    replayed = render(session.args, ['--snapshot', record], width, height)
+    if replayed != frame:
+        raise Failure(f'{what}: vorlith-render --snapshot differs from the frame: '
+                      + first_difference(replayed, frame, width))
+    picture = subprocess.run(['convert', png, '-depth', '8', 'rgb:-'], capture_output=True, check=True).stdout
+    if picture != frame:
+        raise Failure(f'{what}: the saved picture is not the frame: ' + first_difference(picture, frame, width))
+    if overlay_shown and shown == frame:
+        raise Failure(f'{what}: nothing is drawn over the frame')
+    if not overlay_shown and shown != frame:
+        raise Failure(f'{what}: the canvas is not the frame: ' + first_difference(shown, frame, width))
+    return record
+
+
+def case_explorer(args):
+    """The explorer's wheel, box, pan and map in the page: each view is what
+    the input asked for, and F12's .kwv replays in vorlith-render byte for byte;
+    the address then reproduces the frame."""
+    s = Session(args, not args.no_isolation)
+    # One thread at twice the pixel density: the pointer's CSS pixels become canvas pixels.
+    scale = 1 if s.isolation else 2
+    try:
+        s.open(640, 400, scale, 'model=2&iterations=96&zoom=40&c=-0.4,0.55&gradient=ember')
+        width, height = 640 * scale, 400 * scale
+        saves = Saves(s)
+        # The wheel zooms in at the pointer: the point under it stays.
+        before = s.view()
+        column, row = 470 * scale, 110 * scale
+        s.wheel(470, 110, -100)
+        after = s.view()
+        x0, y0, _, _ = plane_point(before, width, height, column, row)
+        x1, y1, dx, dy = plane_point(after, width, height, column, row)
+        ratio = (before[1] - before[0]) / (after[1] - after[0])
+        if abs(ratio - 2 ** (1 / 3)) > 1e-3 or abs(x1 - x0) > dx or abs(y1 - y0) > dy:
+            raise Failure(f'the wheel at ({column}, {row}) went from {before} to {after}')
+        expect_replayed(s, saves, 'after the wheel')
+        # A right drag zooms into the box: its middle becomes the canvas's.
+        before = s.view()
+        c0, r0, c1, r1 = 330 * scale, 40 * scale, 570 * scale, 190 * scale
+        s.drag((330, 40), (570, 190), 'right')
+        after = s.view()
+        bx, by, _, _ = plane_point(before, width, height, (c0 + c1 + 1) / 2, (r0 + r1 + 1) / 2)
+        cx, cy, dx, dy = plane_point(after, width, height, width / 2, height / 2)
+        across = (after[1] - after[0]) / ((before[1] - before[0]) * (c1 - c0 + 1) / width)
+        if abs(cx - bx) > dx or abs(cy - by) > dy or not 0.999 < across < 1.6:
+            raise Failure(f'the box ({c0}, {r0})-({c1}, {r1}) went from {before} to {after}')
+        expect_replayed(s, saves, 'after the box')
+        # A left drag pans by whole groups of pixels (4 columns, 2 rows), exactly.
+        before = s.view()
+        s.drag((400, 150), (400 + 37 / scale, 150 - 22 / scale), 'left')
+        after = s.view()
+        _, _, dx, dy = plane_point(before, width, height, 0, 0)
+        columns, rows = 36, -22  # 37 and -22 pixels, to whole groups
+        expected = [before[0] - columns * dx, before[1] - columns * dx, before[2] - rows * dy, before[3] - rows * dy]
+        if any(abs(a - b) > 1e-9 * (before[1] - before[0]) for a, b in zip(after, expected)):
+            raise Failure(f'the pan went from {before} to {after}, not {expected}')
+        expect_replayed(s, saves, 'after the pan')
+        # The map of c in the corner; a click on it fixes c there.
+        c_before = s.fragment().split('&c=')[1].split('&')[0]
+        s.key('c', 'KeyC', 67)
+        side = min(width, height) // 3
+        mx, my = width - side - 8, height - side - 8
+        s.mouse('mouseMoved', (mx + side * 0.3) / scale, (my + side * 0.6) / scale)
+        s.mouse('mousePressed', (mx + side * 0.3) / scale, (my + side * 0.6) / scale, 'left', 1)
+        s.mouse('mouseReleased', (mx + side * 0.3) / scale, (my + side * 0.6) / scale, 'left', 0)
+        s.frame()
+        c_after = s.fragment().split('&c=')[1].split('&')[0]
+        if c_after == c_before or c_after == 'path':
+            raise Failure(f'a click on the map left c at {c_after}')
+        expect_replayed(s, saves, 'with the map shown', overlay_shown=True)
+        # C twice more: full size, then no map.
+        s.key('c', 'KeyC', 67)
+        s.key('c', 'KeyC', 67)
+        record = expect_replayed(s, saves, 'after the map')
+        # The address holds the view and c: a new page shows the same frame.
+        fragment = s.fragment()
+        frame = s.bare()
+        if 'view=zoom' in fragment:
+            raise Failure(f'the explored view is not in the address: {fragment}')
+        s.open(640, 400, scale, fragment)
+        if s.fragment() != fragment or s.bare() != frame:
+            raise Failure(f'#{fragment} in a new page shows another frame')
+        expect_frame(s, ['--snapshot', record], 'the explored address in a new page')
+        s.check_console()
+    finally:
+        s.close()
+
+
+def case_explorer_screenshot(args):
+    """The README's picture of the explorer: the map of c in the corner with
+    the path and c's mark, and the numbers."""
+    s = Session(args, True)
+    try:
+        s.open(1280, 720, 1, 'model=3&iterations=64&zoom=40&c=path&seed=2000&gradient=ember')
+        s.wheel(800, 330, -100)
+        s.key('c', 'KeyC', 67)
+        s.key('i', 'KeyI', 73)
+        time.sleep(0.3)
+        s.frame()
+        png = base64.b64decode(s.browser.send('Page.captureScreenshot', {'format': 'png'})['data'])
+        with open(args.out, 'wb') as f:
+            f.write(png)
+        s.check_console()
+    finally:
+        s.close()
+
+
+CASES = {'explorer': case_explorer, 'explorer_screenshot': case_explorer_screenshot, 'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
          'screenshot': case_screenshot, 'program': case_program}
 
 

@@ -53,10 +53,13 @@ function state() {
 }
 
 // The explorer changed the state (its view, c, settings): the page writes the address again.
+// The view it asked for is drawn with the next frame, which tells it again.
+let tellAfterFrame = false;
 function stateMoved() {
   const v = M._web_state_version(host);
   if (v === stateVersion) return;
   stateVersion = v;
+  tellAfterFrame = true;
   postMessage(state());
 }
 
@@ -112,7 +115,10 @@ function draw() {
   frameWaiters = [];
   for (const w of waiters) w();
   stateMoved();
-  if (framesDrawn % 15 === 1 || still) {
+  if (tellAfterFrame) {
+    tellAfterFrame = false;
+    postMessage(state());
+  } else if (framesDrawn % 15 === 1 || still) {
     const s = state();
     const key = JSON.stringify([s.threadsDrawing, s.re, s.im, s.width, s.height]);
     if (key !== lastStatus) { lastStatus = key; postMessage(s); }

@@ -296,9 +296,10 @@
     canvas.addEventListener('wheel', (e) => {
       e.preventDefault();
       if (inFullscreen()) return;
-      // A notch of a mouse wheel is one step; a touchpad's small deltas add up to one.
-      wheelSum += e.deltaMode === 0 ? e.deltaY : Math.sign(e.deltaY) * 100;
-      if (Math.abs(wheelSum) < 100) return;
+      // A notch of a mouse wheel is one step (50 to 125 physical pixels, by
+      // browser and system); a touchpad's small deltas add up to one.
+      wheelSum += e.deltaMode === 0 ? e.deltaY * (self.devicePixelRatio || 1) : Math.sign(e.deltaY) * 50;
+      if (Math.abs(wheelSum) < 50) return;
       const steps = wheelSum < 0 ? 1 : -1;
       wheelSum = 0;
       const [x, y] = canvasPoint(e);
