@@ -522,7 +522,137 @@ def case_explorer_screenshot(args):
         s.close()
 
 
-CASES = {'explorer': case_explorer, 'explorer_screenshot': case_explorer_screenshot, 'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
+class SettingsWindow:
+    """The page's settings window, driven through its canvas with the pointer and keys."""
+
+    def __init__(self, session):
+        self.s = session
+        session.browser.evaluate('vorlithPage.openSettings()')
+        session.browser.wait_for('!document.getElementById("settings").hidden', 10, 'the settings window')
+        self.box = session.browser.evaluate('(() => { const c = document.getElementById("settings-canvas"); '
+                                            'const r = c.getBoundingClientRect(); '
+                                            'return [r.left, r.top, r.width / c.width]; })()')
+        self.scale = session.browser.evaluate('Math.max(1, Math.round(devicePixelRatio))')
+        self.editor = self.where(0)
+        self.last = None
+
+    def where(self, what):
+        return self.s.browser.evaluate(f'vorlithPage.request("ui-where", {{ what: {what} }})')['rect']
+
+    def css(self, x, y):
+        """A canvas pixel's middle in the page's CSS pixels."""
+        return self.box[0] + (x + 0.5) * self.box[2], self.box[1] + (y + 0.5) * self.box[2]
+
+    def at(self, ex, ey):
+        """The editor's own point (ex, ey): a canvas pixel of that logical pixel."""
+        return self.css(self.editor[0] + ex * self.scale + self.scale // 2,
+                        self.editor[1] + ey * self.scale + self.scale // 2)
+
+    def settle(self):
+        self.where(0)
+
+    def click(self, rect):
+        x, y = self.css(rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
+        self.s.mouse('mouseMoved', x, y)
+        self.s.mouse('mousePressed', x, y, 'left', 1)
+        self.s.mouse('mouseReleased', x, y, 'left', 0)
+        self.settle()
+
+    def key(self, key, code, virtual=0):
+        down = {'type': 'keyDown', 'key': key, 'code': code, 'windowsVirtualKeyCode': virtual}
+        if len(key) == 1:
+            down['text'] = key
+        self.s.browser.send('Input.dispatchKeyEvent', down)
+        self.s.browser.send('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': key, 'code': code,
+                                                       'windowsVirtualKeyCode': virtual})
+
+    def answer(self, color):
+        """The open chooser answered: a color typed as rrggbb and OK, or Cancel."""
+        if self.where(2) == [0, 0, 0, 0]:
+            raise Failure('no color chooser opened')
+        if color == 'cancel':
+            self.click(self.where(3))
+        else:
+            self.click(self.where(1))
+            self.key('End', 'End', 35)
+            for _ in range(8):
+                self.key('Backspace', 'Backspace', 8)
+            for c in color:
+                self.key(c, ('Key' + c.upper()) if c.isalpha() else ('Digit' + c))
+            self.click(self.where(2))
+        if self.where(2) != [0, 0, 0, 0]:
+            raise Failure(f'the chooser stayed open after {color}')
+
+    def run(self, step):
+        """One step in editor_script's form."""
+        p = step.split(':')
+        if p[0] in ('press', 'double'):
+            x, y = self.at(int(p[1]), int(p[2]))
+            self.s.mouse('mouseMoved', x, y)
+            self.s.mouse('mousePressed', x, y, 'left', 1)
+            if p[0] == 'double':
+                self.s.mouse('mouseReleased', x, y, 'left', 0)
+                self.s.mouse('mousePressed', x, y, 'left', 1)
+            self.settle()
+            if len(p) == 4:
+                # The button goes up over the chooser, which is then answered.
+                self.s.mouse('mouseReleased', x, y, 'left', 0)
+                self.answer(p[3])
+            elif p[0] == 'double':
+                self.s.mouse('mouseReleased', x, y, 'left', 0)
+            self.last = (x, y)
+        elif p[0] == 'release':
+            self.s.mouse('mouseReleased', *self.last, 'left', 0)
+        elif p[0] in ('move', 'up'):
+            x, y = self.at(int(p[1]), 90)
+            held = p[0] == 'move'
+            self.s.mouse('mouseMoved', x, y, 'left' if held else 'none', 1 if held else 0)
+            self.last = (x, y)
+        self.settle()
+
+
+EDITOR_START = 'start #000000\nend #ffffff\n0.2 #ff0000\n0.4 #00ff00\n0.6 #0000ff\n'
+# Scripts like the editor's action cases (tests/editor/editor_action_cases.h), in editor_script's form.
+EDITOR_SCRIPTS = [
+    ('a stop at x = 38 gives 0.066, before the others', ['press:38:40:ff8000', 'release']),
+    ('a drag past both neighbours and beyond the ends',
+     ['press:102:90', 'move:300', 'move:600', 'move:0', 'move:255', 'release', 'move:400']),
+    ('a double-click recolors the marker', ['double:202:88:808080']),
+    ('a cancelled chooser adds nothing, then a stop near the end',
+     ['press:200:40:cancel', 'release', 'press:503:60:123456', 'release']),
+]
+
+
+def case_editor(args):
+    """The settings window's Colors editor in the page: the record its actions
+    leave is the editor model's for the same actions (editor_script), and Save
+    makes it the page's gradient."""
+    s = Session(args, not args.no_isolation)
+    try:
+        quoted = ''.join(c if c.isalnum() or c in '-._~,' else '%%%02X' % ord(c) for c in EDITOR_START)
+        for name, steps in EDITOR_SCRIPTS:
+            s.open(1000, 640, 1 if s.isolation else 2, f'model=1&iterations=60&c=0.2,0.1&gradient={quoted}')
+            expected = subprocess.run([args.editor_script, EDITOR_START, *steps], capture_output=True, text=True,
+                                      check=True).stdout.strip()
+            w = SettingsWindow(s)
+            for step in steps:
+                w.run(step)
+            closed = s.browser.evaluate('vorlithPage.settingsClosed || 0')
+            w.click(w.where(4))
+            s.browser.wait_for(f'(vorlithPage.settingsClosed || 0) > {closed}', 10, 'Save to close the window')
+            s.frame()
+            got = s.browser.evaluate('vorlithPage.request("gradient", { record: true })'
+                                     '.then((r) => Array.from(r.bytes, (b) => b.toString(16).padStart(2, "0")).join(""))')
+            if got != expected:
+                first = next(i for i in range(len(got)) if got[i] != expected[i]) // 2
+                raise Failure(f"{name}: the page's record differs from the model's from byte {first}: "
+                              f'{got[first * 2:first * 2 + 16]} against {expected[first * 2:first * 2 + 16]}')
+        s.check_console()
+    finally:
+        s.close()
+
+
+CASES = {'explorer': case_explorer, 'editor': case_editor, 'explorer_screenshot': case_explorer_screenshot, 'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
          'screenshot': case_screenshot, 'program': case_program}
 
 
@@ -535,6 +665,7 @@ def main():
     parser.add_argument('--no-isolation', action='store_true')
     parser.add_argument('--program', default=None)
     parser.add_argument('--out', default=None)
+    parser.add_argument('--editor-script', default=None)
     args = parser.parse_args()
     os.makedirs(args.tmp, exist_ok=True)
     try:
