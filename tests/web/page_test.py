@@ -652,7 +652,39 @@ def case_editor(args):
         s.close()
 
 
-CASES = {'explorer': case_explorer, 'editor': case_editor, 'explorer_screenshot': case_explorer_screenshot, 'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
+def case_gradient_text(args):
+    """A gradient with small and odd positions, dropped on the page as a
+    record, is written as text exactly as the native vorlith-render
+    --write-gradient writes it."""
+    s = Session(args, not args.no_isolation)
+    folder = tempfile.mkdtemp(prefix='gradient-', dir=args.tmp)
+    try:
+        s.open(320, 200)
+        positions = sorted({f32(p) for p in [0.0, 1.4e-45, 1e-7, 1.5e-5, 3.0517578125e-05, 1e-4, 0.0001234,
+                                            2 ** -12, 0.000244140625 + 2 ** -36, 0.001, 0.066, 0.1, 1 / 3,
+                                            0.5, 0.998, 0.99999994]})
+        stops = [(0x102030 + 0x010203 * i, p) for i, p in enumerate(positions)]
+        record = struct.pack('<HHII', len(stops), 1, 0x000010, 0xfff0a0)
+        record += b''.join(struct.pack('<If', c, p) for c, p in stops)
+        record += bytes(2060 - len(record))
+        path = os.path.join(folder, 'odd.rec')
+        with open(path, 'wb') as f:
+            f.write(record)
+        s.drop('odd.rec', record)
+        if s.message() != '':
+            raise Failure(f'the record was refused: {s.message()}')
+        got = s.browser.evaluate('vorlithPage.request("gradient", { record: false }).then((r) => r.text || r.error)')
+        expected = subprocess.run([args.render, '--gradient', path, '--write-gradient', '-'], capture_output=True,
+                                  text=True, check=True).stdout
+        if got != expected:
+            lines = [(a, b) for a, b in zip(got.split('\n'), expected.split('\n')) if a != b]
+            raise Failure(f'the page writes the gradient otherwise than vorlith-render: {lines[:3]}')
+        s.check_console()
+    finally:
+        s.close()
+
+
+CASES = {'explorer': case_explorer, 'editor': case_editor, 'gradient_text': case_gradient_text, 'explorer_screenshot': case_explorer_screenshot, 'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
          'screenshot': case_screenshot, 'program': case_program}
 
 
