@@ -684,7 +684,54 @@ def case_gradient_text(args):
         s.close()
 
 
-CASES = {'explorer': case_explorer, 'editor': case_editor, 'gradient_text': case_gradient_text, 'explorer_screenshot': case_explorer_screenshot, 'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
+def case_saver(args):
+    """The saver: F goes full screen with the screen kept awake and the picture
+    alone (no map or text over it); any key or button ends it. Then offline
+    use: the page loads again from its service worker with the server stopped."""
+    s = Session(args, not args.no_isolation)
+    try:
+        s.open(640, 400, 1, 'model=4&iterations=70&c=0.3,-0.2&gradient=forest')
+        origin = s.server.address.rstrip('/')
+        s.browser.send('Browser.grantPermissions', {'origin': origin, 'permissions': ['wakeLockScreen']})
+        s.key('c', 'KeyC', 67)
+        if s.canvas()[2] == s.bare():
+            raise Failure('the map is not shown')
+        for end in ('key', 'button'):
+            s.key('f', 'KeyF', 70)
+            s.browser.wait_for('document.fullscreenElement !== null', 10, 'full screen')
+            s.browser.wait_for('vorlithPage.wakeLock === true', 10, 'the wake lock')
+            s.frame()
+            if s.canvas()[2] != s.bare():
+                raise Failure('full screen shows more than the picture')
+            if end == 'key':
+                s.key('x', 'KeyX', 88)
+            else:
+                s.mouse('mousePressed', 100, 100, 'left', 1)
+                s.mouse('mouseReleased', 100, 100, 'left', 0)
+            s.browser.wait_for('document.fullscreenElement === null', 10, f'a {end} to end full screen')
+            s.browser.wait_for('vorlithPage.wakeLock === false', 10, 'the wake lock to go')
+        s.frame()
+        if s.canvas()[2] == s.bare():
+            raise Failure('the map is gone after full screen')
+        s.check_console()
+        # Offline: once the service worker controls the page, a stopped server changes nothing.
+        s.browser.wait_for('navigator.serviceWorker.controller !== null', 20, 'the service worker')
+        fragment = s.fragment()
+        frame = s.bare()
+        s.server.stop()
+        s.browser.navigate(f'{s.server.address}index.html?offline#{fragment}')
+        s.browser.wait_for('self.vorlithPage !== undefined && vorlithPage.ready !== null', 30, 'the page offline')
+        s.browser.evaluate('vorlithPage.ready')
+        s.frame()
+        if s.bare() != frame:
+            raise Failure('the page offline shows another frame')
+        if s.browser.evaluate('vorlithPage.isolated') != s.isolation:
+            raise Failure('the page offline lost its cross-origin isolation')
+    finally:
+        s.close()
+
+
+CASES = {'saver': case_saver, 'explorer': case_explorer, 'editor': case_editor, 'gradient_text': case_gradient_text, 'explorer_screenshot': case_explorer_screenshot, 'frames': case_frames, 'snapshot': case_snapshot, 'damaged': case_damaged, 'address': case_address,
          'screenshot': case_screenshot, 'program': case_program}
 
 
