@@ -512,10 +512,15 @@ def case_explorer_screenshot(args):
         s.wheel(800, 330, -100)
         s.key('c', 'KeyC', 67)
         s.key('i', 'KeyI', 73)
-        time.sleep(0.3)
+        time.sleep(1.2)  # the numbers count frames over half a second
         s.frame()
         png = base64.b64decode(s.browser.send('Page.captureScreenshot', {'format': 'png'})['data'])
         with open(args.out, 'wb') as f:
+            f.write(png)
+        # Beside it, the settings window with its Colors editor over the picture.
+        SettingsWindow(s)
+        png = base64.b64decode(s.browser.send('Page.captureScreenshot', {'format': 'png'})['data'])
+        with open(os.path.splitext(args.out)[0] + '-settings.png', 'wb') as f:
             f.write(png)
         s.check_console()
     finally:
