@@ -1,5 +1,7 @@
 #include "gradient/gradient_text.h"
 
+#include "gradient/shortest_float.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -93,17 +95,12 @@ bool parsePosition(std::string_view word, float& position) {
 }
 
 std::string shortestText(float value) {
-  char buffer[32];
 #ifndef __EMSCRIPTEN__
+  char buffer[32];
   const auto [end, fault] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return fault == std::errc() ? std::string(buffer, end) : std::string("?");
 #else
-  // The fewest significant digits that read back to the same float.
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(buffer, nullptr) == value) break;
-  }
-  return buffer;
+  return shortestFloatText(value);
 #endif
 }
 

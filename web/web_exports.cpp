@@ -5,7 +5,10 @@
 // microseconds.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "gradient/gradient_file.h"
 #include "gradient/gradient_presets.h"
@@ -49,10 +52,29 @@ EMSCRIPTEN_KEEPALIVE void web_reshape(WebHost* host, uint32_t width, uint32_t he
   reshapeWebScreen(*host, width, height);
 }
 
-// The frame of nowMs; the canvas's RGBA bytes, width * height * 4 of them.
+// The frame of nowMs with the explorer's overlay; the canvas's RGBA bytes,
+// width * height * 4 of them.
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_draw(WebHost* host, uint32_t nowMs, double nowUs) {
-  drawWebFrame(*host, nowMs, static_cast<uint64_t>(nowUs));
-  return host->rgba.data();
+  return drawWebFrame(*host, nowMs, static_cast<uint64_t>(nowUs));
+}
+
+// The frame last drawn without the overlay (what F12's picture holds).
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame_pixels(WebHost* host) { return host->rgba.data(); }
+
+// Whether the next frame would be the same as the last until an event comes.
+EMSCRIPTEN_KEEPALIVE int web_still(WebHost* host, uint32_t nowMs) { return webFramesStill(*host, nowMs) ? 1 : 0; }
+
+// Counts the changes the explorer made to the state (the fragment to write again).
+EMSCRIPTEN_KEEPALIVE uint32_t web_state_version(WebHost* host) { return host->stateVersion; }
+
+// The saver in full screen: the picture alone, no map or text over it.
+EMSCRIPTEN_KEEPALIVE void web_overlay_hidden(WebHost* host, int hidden) { host->overlayHidden = hidden != 0; }
+
+// The rectangle the screen is drawn with: xMin, xMax, yMin, yMax for i 0..3.
+EMSCRIPTEN_KEEPALIVE double web_view(WebHost* host, int i) {
+  const ViewWindow& v = host->screen.engine.view;
+  const double r[4] = {v.xMin, v.xMax, v.yMin, v.yMax};
+  return i >= 0 && i < 4 ? r[i] : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE uint32_t web_threads_drawing(WebHost* host) { return host->running ? host->run.threads.threads : 0; }
@@ -107,9 +129,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_preset_name(uint32_t i) {
 EMSCRIPTEN_KEEPALIVE const char* web_gradient_name(WebHost* host) { return presetNameOf(host->state.settings.cols1); }
 
 // A key, button, wheel or pointer event of the canvas (RunEventKind, RunKey,
-// the pointer in canvas pixels); the RunAnswer.
-EMSCRIPTEN_KEEPALIVE int web_event(WebHost* host, int kind, int key, int button, int x, int y, int wheel) {
-  if (!host->running) return 0;
+// the pointer in canvas pixels), through the explorer; the RunAnswer.
+EMSCRIPTEN_KEEPALIVE int web_event(WebHost* host, int kind, int key, int button, int x, int y, int wheel,
+                                   uint32_t nowMs) {
   RunEvent e;
   e.kind = static_cast<RunEventKind>(kind);
   e.key = static_cast<RunKey>(key);
@@ -117,11 +139,103 @@ EMSCRIPTEN_KEEPALIVE int web_event(WebHost* host, int kind, int key, int button,
   e.x = x;
   e.y = y;
   e.wheel = wheel;
-  return static_cast<int>(runEvent(host->run, e));
+  return static_cast<int>(webEvent(*host, e, nowMs));
 }
 
-EMSCRIPTEN_KEEPALIVE void web_pause(WebHost* host, int paused, uint32_t nowMs) {
-  if (host->running) pauseRun(host->run, paused != 0, nowMs);
+// The settings window, over the picture: opened on the state's settings at
+// width x height canvas pixels, each logical pixel scale x scale of them.
+EMSCRIPTEN_KEEPALIVE void web_ui_open(WebHost* host, uint32_t width, uint32_t height, int32_t scale) {
+  host->settingsWindow = std::make_unique<WebSettingsWindow>();
+  openWebSettings(*host->settingsWindow, host->state.settings, width, height, scale);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_ui_close(WebHost* host) { host->settingsWindow.reset(); }
+
+EMSCRIPTEN_KEEPALIVE void web_ui_resize(WebHost* host, uint32_t width, uint32_t height, int32_t scale) {
+  if (host->settingsWindow) resizeWebSettings(*host->settingsWindow, width, height, scale);
+}
+
+// The smallest canvas it fits (which 0: width, 1: height) and the size it looks best at (2, 3).
+EMSCRIPTEN_KEEPALIVE uint32_t web_ui_size(int32_t scale, int which) {
+  const UiSize least = uiMinimumSize(scale), best = uiPreferredSize(scale);
+  const uint32_t sizes[4] = {least.width, least.height, best.width, best.height};
+  return which >= 0 && which < 4 ? sizes[which] : 0;
+}
+
+// A pointer event of the window's canvas: kind 0 press, 1 release, 2 motion
+// (held: the buttons held, as uiButtonBit), timeMs for double-clicks.
+EMSCRIPTEN_KEEPALIVE void web_ui_pointer(WebHost* host, int kind, int32_t x, int32_t y, uint32_t button,
+                                         uint32_t held, uint32_t timeMs) {
+  if (!host->settingsWindow) return;
+  SettingsWindow& w = host->settingsWindow->window;
+  const UiButton b = button >= 1 && button <= 3 ? static_cast<UiButton>(button) : UiLeftButton;
+  if (kind == 0) uiPointerDown(w, x, y, b, timeMs);
+  if (kind == 1) uiPointerUp(w, x, y, b);
+  if (kind == 2) uiPointerMotion(w, x, y, held);
+}
+
+// A key (UiKey), its modifiers (UiModifier bits) and the text it types.
+EMSCRIPTEN_KEEPALIVE void web_ui_key(WebHost* host, int key, uint32_t modifiers, const char* text) {
+  if (host->settingsWindow) uiKey(host->settingsWindow->window, static_cast<UiKey>(key), modifiers, text);
+}
+
+// The window's RGBA pixels where it changed since the last call, else null.
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_ui_draw(WebHost* host) {
+  return host->settingsWindow ? drawWebSettings(*host->settingsWindow) : nullptr;
+}
+
+// 0: no window, 1: open, 2: closed by Cancel, 3: closed by Save, its
+// settings now the page's (the run started again on them).
+EMSCRIPTEN_KEEPALIVE int web_ui_state(WebHost* host, uint32_t nowMs, double nowUs) {
+  if (!host->settingsWindow) return 0;
+  WebSettingsWindow& w = *host->settingsWindow;
+  if (!uiWantsClose(w.window)) return 1;
+  if (!w.hasSaved) return 2;
+  PageState s = host->state;
+  s.settings = w.saved;
+  w.hasSaved = false;
+  return restart(*host, s, nowMs, nowUs) ? 3 : 2;
+}
+
+// A gradient file the window saved: its name (then web_ui_download_bytes and
+// _size), once; null where there is none.
+EMSCRIPTEN_KEEPALIVE const char* web_ui_download(WebHost* host) {
+  if (!host->settingsWindow || host->settingsWindow->downloadName.empty()) return nullptr;
+  host->text = host->settingsWindow->downloadName;
+  host->settingsWindow->downloadName.clear();
+  return host->text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_ui_download_bytes(WebHost* host) {
+  return host->settingsWindow ? host->settingsWindow->downloadBytes.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t web_ui_download_size(WebHost* host) {
+  return host->settingsWindow ? static_cast<uint32_t>(host->settingsWindow->downloadBytes.size()) : 0;
+}
+
+// Where a part of the window is, in its canvas pixels (x, y, width, height),
+// for the tests: 0 the Colors editor, 1 the chooser's #rrggbb field, 2 its OK,
+// 3 its Cancel, 4 the window's Save, 5 its Cancel; all 0 where not shown.
+EMSCRIPTEN_KEEPALIVE const int32_t* web_ui_where(WebHost* host, int what) {
+  std::fill(std::begin(host->where), std::end(host->where), 0);
+  if (!host->settingsWindow) return host->where;
+  const SettingsWindow& w = host->settingsWindow->window;
+  Rect r{};
+  const ChooserPart parts[3] = {ChooserPart::Hex, ChooserPart::Ok, ChooserPart::Cancel};
+  if (what == 0) {
+    if (const Widget* e = findWidget(w, WidgetKind::Editor)) r = e->rect;
+  } else if (what >= 1 && what <= 3) {
+    if (w.chooser.open) r = chooserPartRect(w.chooser, parts[what - 1]);
+  } else if (what == 4 || what == 5) {
+    if (const Widget* b = findWidget(w, WidgetKind::Button, 0, what == 4 ? WindowAction::Save : WindowAction::Cancel)) {
+      r = b->rect;
+    }
+  }
+  const int32_t s = w.scale;
+  host->where[0] = r.x * s;
+  host->where[1] = r.y * s;
+  host->where[2] = r.w * s;
+  host->where[3] = r.h * s;
+  return host->where;
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "core/snapshot_reader.h"
 #include "engine/model_info.h"
 #include "gradient/gradient_input.h"
+#include "ui/explorer_overlay.h"
 
 namespace {
 
@@ -27,9 +28,66 @@ uint32_t canvasPixel(uint32_t rgb) {
   return 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
 }
 
+// Canvas pixels (R, G, B, A bytes) to ui/'s 0x00RRGGBB and back.
+uint32_t canvasToRgb(uint32_t p) { return (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu); }
+
+bool sameExploredView(const ExploredView& a, const ExploredView& b) {
+  return a.width == b.width && a.height == b.height && std::memcmp(&a.rect, &b.rect, sizeof a.rect) == 0;
+}
+
+bool sameSettings(const SaverSettings& a, const SaverSettings& b) {
+  return a.model == b.model && a.it == b.it && a.zoom == b.zoom && a.s_re == b.s_re && a.s_im == b.s_im &&
+         a.a_re == b.a_re && a.a_im == b.a_im && std::memcmp(&a.cols1, &b.cols1, sizeof a.cols1) == 0;
+}
+
+// What the explorer changed, into the state the address shows: the view once
+// it moved (none at the start view), c set on the map, the keys' settings.
+void takeExplorerState(WebHost& host) {
+  const Explorer& ex = host.explorer;
+  PageState s = host.state;
+  bool changed = false;
+  if (!sameExploredView(ex.view, host.syncedView) || ex.atStart != host.syncedAtStart) {
+    host.syncedView = ex.view;
+    host.syncedAtStart = ex.atStart;
+    host.viewIsState = false;
+    s.hasView = !ex.atStart;
+    if (s.hasView) s.view = ex.view.rect;
+    changed = true;
+  }
+  const RunOptions& o = host.run.options;
+  if (o.fixedC != s.fixedC || (o.fixedC && (o.c.re != s.c.re || o.c.im != s.c.im))) {
+    s.fixedC = o.fixedC;
+    if (o.fixedC) s.c = o.c;
+    changed = true;
+  }
+  if (!sameSettings(host.run.settings, s.settings)) {
+    s.settings = host.run.settings;
+    changed = true;
+  }
+  if (!changed) return;
+  host.state = s;
+  ++host.stateVersion;
+}
+
+// The frame with the overlay over it, in host.shown.
+const uint32_t* withOverlay(WebHost& host, const ExplorerOverlay& overlay) {
+  const size_t count = host.rgba.size();
+  host.shown.resize(count);
+  host.overlayCanvas.resize(count);
+  for (size_t i = 0; i < count; ++i) host.overlayCanvas[i] = canvasToRgb(host.rgba[i]);
+  Canvas canvas{host.overlayCanvas.data(), host.width, host.height, host.width};
+  drawExplorerOverlay(canvas, overlay);
+  for (size_t i = 0; i < count; ++i) host.shown[i] = canvasPixel(host.overlayCanvas[i]);
+  return host.shown.data();
+}
+
 }  // namespace
 
 bool startWebRun(WebHost& host, const PageState& state, uint32_t threads, uint32_t nowMs, uint64_t nowUs) {
+  // What the explorer shows beside the picture stays from run to run, and a pause.
+  const MapShown map = host.explorer.map;
+  const bool help = host.explorer.helpShown, numbers = host.explorer.numbersShown;
+  const bool paused = host.running && host.run.paused;
   stopWebRun(host);
   host.state = state;
   host.mostThreads = threads == 0 ? 1 : threads;
@@ -50,6 +108,12 @@ bool startWebRun(WebHost& host, const PageState& state, uint32_t threads, uint32
   // The path's phases come from the seed, whatever the page's clock said.
   host.run.path = startAnimation(setupView(host.run.params, 1, 1), state.seed);
   for (int i = 0; i < 256; ++i) host.rgbaPalette[i] = canvasPixel(host.run.palette[i]);
+  if (paused) pauseRun(host.run, true, nowMs);
+  startExplorer(host.explorer, host.run);
+  host.explorer.map = map;
+  host.explorer.helpShown = help;
+  host.explorer.numbersShown = numbers;
+  host.viewIsState = state.hasView;
   host.running = true;
   if (host.width != 0 && host.height != 0) reshapeWebScreen(host, host.width, host.height);
   return true;
@@ -67,17 +131,49 @@ void reshapeWebScreen(WebHost& host, uint32_t width, uint32_t height) {
   host.rgba.assign(static_cast<size_t>(width) * height, 0xFF000000u);
   if (!host.running) return;
   reshapeScreen(host.run, host.screen, width, height, ScreenBuffer{}, ScreenPixels{toCanvas, &host});
-  if (host.state.hasView && width != 0 && height != 0) {
+  Explorer& ex = host.explorer;
+  explorerReshape(ex, host.run, host.screen);
+  if (host.viewIsState && width != 0 && height != 0) {
+    // The address's rectangle, fitted as vorlith-render --snapshot fits it.
     const PlaneRectangle shown = fitRectangle(host.state.view, width, height);
+    ex.view = ExploredView{shown, width, height};
+    ex.atStart = false;
     setViewRectangle(host.screen.engine, shown.xMin, shown.xMax, shown.yMin, shown.yMax);
+    host.syncedView = ex.view;
+    host.syncedAtStart = false;
+  } else {
+    takeExplorerState(host);
   }
 }
 
-void drawWebFrame(WebHost& host, uint32_t nowMs, uint64_t nowUs) {
-  if (!host.running) return;
-  const JuliaParameter c = frameParameter(host.run, nowMs, nowUs);
+const uint32_t* drawWebFrame(WebHost& host, uint32_t nowMs, uint64_t nowUs) {
+  if (!host.running) return host.rgba.data();
+  const bool settingsWanted = host.explorer.settingsChanged;
+  const JuliaParameter c = explorerFrame(host.explorer, host.run, host.screen, nowMs, nowUs);
+  if (settingsWanted) {
+    for (int i = 0; i < 256; ++i) host.rgbaPalette[i] = canvasPixel(host.run.palette[i]);
+    takeExplorerState(host);
+  }
   drawScreen(host.run, host.screen, c);
   frameDone(host.run, nowUs);
+  if (host.overlayHidden || host.width == 0 || host.height == 0) return host.rgba.data();
+  const ExplorerOverlay overlay = explorerOverlay(host.explorer, host.run);
+  if (overlay.map == nullptr && !overlay.boxShown && overlay.lines.empty()) return host.rgba.data();
+  return withOverlay(host, overlay);
+}
+
+RunAnswer webEvent(WebHost& host, const RunEvent& event, uint32_t nowMs) {
+  if (!host.running) return RunAnswer::None;
+  const RunAnswer answer = explorerEvent(host.explorer, host.run, event, nowMs);
+  takeExplorerState(host);
+  return answer;
+}
+
+bool webFramesStill(const WebHost& host, uint32_t nowMs) {
+  if (!host.running) return true;
+  if (!host.run.paused && !host.run.options.fixedC) return false;
+  const Explorer& ex = host.explorer;
+  return ex.message.empty() || nowMs - ex.messageAtMs <= MessageMs;
 }
 
 bool buildShownRecord(WebHost& host) {

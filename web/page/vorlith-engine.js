@@ -12,9 +12,11 @@ let image = null;    // ImageData of the canvas's size
 let width = 0, height = 0;
 let isolated = false;
 let seed = 0, startMs = 0;
-let fixedC = false, paused = false, dirty = true;
+let dirty = true;
 let framesDrawn = 0;
 let lastStatus = '';
+let stateVersion = 0;
+let uiSize = [0, 0];    // the settings window's canvas, while it is open  // the module's count of the explorer's changes to the state
 let frameWaiters = [];  // requests that wait for the next frame
 
 function heap() { return new Uint8Array(M.wasmMemory ? M.wasmMemory.buffer : M.HEAPU8.buffer); }
@@ -41,10 +43,24 @@ function withBytes(bytes, use) {
 // What the page shows beside the picture: the fragment and the numbers.
 function state() {
   const drawing = M._web_threads_drawing(host), most = M._web_threads_most(host);
+  const f = fragment();
+  const view = [0, 1, 2, 3].map((i) => M._web_view(host, i));
   return {
-    op: 'state', fragment: fragment(), gradient: text(M._web_gradient_name(host)), framesDrawn, width, height,
-    threadsMost: most, threadsDrawing: drawing, fixedC, re: M._web_shown_re(host), im: M._web_shown_im(host),
+    op: 'state', fragment: f, gradient: text(M._web_gradient_name(host)), framesDrawn, width, height,
+    threadsMost: most, threadsDrawing: drawing, fixedC: f !== null && !/(^|&)c=path(&|$)/.test(f),
+    re: M._web_shown_re(host), im: M._web_shown_im(host), view,
   };
+}
+
+// The explorer changed the state (its view, c, settings): the page writes the address again.
+// The view it asked for is drawn with the next frame, which tells it again.
+let tellAfterFrame = false;
+function stateMoved() {
+  const v = M._web_state_version(host);
+  if (v === stateVersion) return;
+  stateVersion = v;
+  tellAfterFrame = true;
+  postMessage(state());
 }
 
 // After every change of the run: the page learns the new state.
@@ -53,10 +69,9 @@ function changed(fresh) {
   const s = Number(p.get('seed'));
   // The run's clock starts again at the seed: a link replays its animation from the start.
   if (fresh || s !== seed) { seed = s; startMs = performance.now(); }
-  fixedC = p.get('c') !== 'path';
   M._web_reshape(host, width, height);
-  if (paused) M._web_pause(host, 1, nowMs());
   dirty = true;
+  stateVersion = M._web_state_version(host);
   postMessage(state());
 }
 
@@ -75,6 +90,7 @@ function resize(w, h) {
   image = w > 0 && h > 0 && isolated ? new ImageData(w, h) : null;
   M._web_reshape(host, w, h);
   dirty = true;
+  stateMoved();
 }
 
 const frame = self.requestAnimationFrame ? (f) => self.requestAnimationFrame(f) : (f) => setTimeout(f, 16);
@@ -82,7 +98,8 @@ const frame = self.requestAnimationFrame ? (f) => self.requestAnimationFrame(f) 
 function draw() {
   frame(draw);
   if (width === 0 || height === 0) return;
-  if (!dirty && (fixedC || paused)) return;
+  const still = M._web_still(host, nowMs()) !== 0;
+  if (!dirty && still) return;
   const p = M._web_draw(host, nowMs(), nowUs());
   const bytes = width * height * 4;
   if (isolated) {
@@ -97,16 +114,29 @@ function draw() {
   const waiters = frameWaiters;
   frameWaiters = [];
   for (const w of waiters) w();
-  if (framesDrawn % 15 === 1 || fixedC || paused) {
+  stateMoved();
+  if (tellAfterFrame) {
+    tellAfterFrame = false;
+    postMessage(state());
+  } else if (framesDrawn % 15 === 1 || still) {
     const s = state();
     const key = JSON.stringify([s.threadsDrawing, s.re, s.im, s.width, s.height]);
-    if (key !== lastStatus || fixedC) { lastStatus = key; postMessage(s); }
+    if (key !== lastStatus) { lastStatus = key; postMessage(s); }
   }
 }
 
-// The frame on the canvas as RGB bytes (for the tests).
-function canvasRGB() {
-  const rgba = context.getImageData(0, 0, width, height).data;
+// The frame drawn last, without the explorer's overlay, as an ImageData.
+function frameImage() {
+  const p = M._web_frame_pixels(host);
+  const picture = new ImageData(width, height);
+  picture.data.set(heap().subarray(p, p + width * height * 4));
+  return picture;
+}
+
+// The frame on the canvas as RGB bytes (for the tests); `bare`: the frame
+// without the overlay.
+function canvasRGB(bare) {
+  const rgba = bare ? frameImage().data : context.getImageData(0, 0, width, height).data;
   const rgb = new Uint8Array(width * height * 3);
   for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
     rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
@@ -153,16 +183,42 @@ async function answer(m) {
     case 'start': return start(m);
     case 'apply': return { error: apply(m.fragment, m.fresh) };
     case 'size': resize(m.width, m.height); return {};
-    case 'pause':
-      paused = m.paused;
-      M._web_pause(host, paused ? 1 : 0, nowMs());
+    case 'saver':
+      // Full screen: the picture alone.
+      M._web_overlay_hidden(host, m.hidden ? 1 : 0);
       dirty = true;
       return {};
     case 'event': {
-      const a = M._web_event(host, m.kind, m.key, m.button, m.x, m.y, m.wheel);
+      const a = M._web_event(host, m.kind, m.key, m.button, m.x, m.y, m.wheel, nowMs());
       dirty = true;
+      stateMoved();
       return { answer: a };
     }
+    case 'ui-open':
+    case 'ui-resize': {
+      // The settings window at its best size where the page has room (room: CSS
+      // pixels), never below its least.
+      const scale = m.scale;
+      const least = [M._web_ui_size(scale, 0), M._web_ui_size(scale, 1)];
+      const best = [M._web_ui_size(scale, 2), M._web_ui_size(scale, 3)];
+      uiSize = [Math.max(least[0], Math.min(best[0], m.room[0] * scale)),
+        Math.max(least[1], Math.min(best[1], m.room[1] * scale))];
+      if (m.op === 'ui-open') M._web_ui_open(host, uiSize[0], uiSize[1], scale);
+      else M._web_ui_resize(host, uiSize[0], uiSize[1], scale);
+      return { width: uiSize[0], height: uiSize[1], scale, ...uiAnswer() };
+    }
+    case 'ui-pointer':
+      M._web_ui_pointer(host, m.kind, m.x, m.y, m.button, m.held, m.timeMs >>> 0);
+      return uiAnswer();
+    case 'ui-key':
+      withString(m.text, (p) => M._web_ui_key(host, m.key, m.modifiers, p));
+      return uiAnswer();
+    case 'ui-where': {
+      const p = M._web_ui_where(host, m.what) >> 2;
+      const words = new Int32Array(heap().buffer, 0);
+      return { rect: [words[p], words[p + 1], words[p + 2], words[p + 3]] };
+    }
+    case 'ui-close': M._web_ui_close(host); return {};
     case 'file': {
       const call = m.snapshot ? M._web_load_snapshot : M._web_load_gradient;
       if (!withBytes(m.bytes, (p, n) => call(host, p, n, nowMs(), nowUs()))) return { error: moduleMessage() };
@@ -174,7 +230,10 @@ async function answer(m) {
       const p = M._web_snapshot(host);
       if (p === 0) return { error: moduleMessage() };
       const record = heap().slice(p, p + M._web_snapshot_size(host));
-      const png = await canvas.convertToBlob({ type: 'image/png' });
+      // The picture is the frame's own, never the overlay over it.
+      const picture = new OffscreenCanvas(width, height);
+      picture.getContext('2d', { alpha: false }).putImageData(frameImage(), 0, 0);
+      const png = await picture.convertToBlob({ type: 'image/png' });
       return { record, png };
     }
     case 'gradient': {
@@ -185,7 +244,7 @@ async function answer(m) {
       const t = text(M._web_gradient_text(host));
       return t === null ? { error: moduleMessage() } : { text: t };
     }
-    case 'rgb': return { rgb: canvasRGB(), width, height };
+    case 'rgb': return { rgb: canvasRGB(m.bare), width, height };
     case 'frame':
       // Resolves once a frame drawn after every earlier request is on the canvas.
       dirty = true;
@@ -193,6 +252,27 @@ async function answer(m) {
       return { framesDrawn, width, height, fragment: fragment() };
     default: return { error: 'unknown request ' + m.op };
   }
+}
+
+// After a call of the settings window: its pixels where they changed, whether
+// it closed (2 Cancel, 3 Save: the page runs its settings now), a gradient
+// file it saved.
+function uiAnswer() {
+  const answer = { closed: 0, pixels: null, download: null };
+  const p = M._web_ui_draw(host);
+  if (p !== 0) answer.pixels = heap().slice(p, p + uiSize[0] * uiSize[1] * 4);
+  const name = text(M._web_ui_download(host));
+  if (name !== null) {
+    const b = M._web_ui_download_bytes(host);
+    answer.download = { name, bytes: heap().slice(b, b + M._web_ui_download_size(host)) };
+  }
+  const s = M._web_ui_state(host, nowMs(), nowUs());
+  if (s >= 2) {
+    M._web_ui_close(host);
+    answer.closed = s;
+    if (s === 3) changed(false);
+  }
+  return answer;
 }
 
 // Requests come one at a time, in order; a snapshot's picture waits for its blob

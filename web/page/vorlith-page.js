@@ -15,7 +15,13 @@
   const Kind = { Key: 0, ButtonPress: 1, ButtonRelease: 2, Motion: 3, Wheel: 4 };
   const Keys = { Escape: 1, q: 2, Q: 2, F12: 3, ' ': 4, ArrowLeft: 5, ArrowRight: 6, ArrowUp: 7, ArrowDown: 8,
     PageUp: 9, PageDown: 10, Home: 11, Backspace: 12, '+': 13, '-': 14, m: 15, M: 15, c: 16, C: 16, g: 17, G: 17,
-    h: 18, H: 18, i: 19, I: 19, Tab: 20 };
+    h: 18, H: 18, i: 19, I: 19, Tab: 20, '=': 13 };
+  // Keys the page keeps from the browser (scrolling, going back) for the explorer.
+  const explorerKeys = new Set([' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home',
+    'Backspace', 'Tab']);
+  // UiKey of ui/ui_input.h, and the UiModifier bits.
+  const UiKeys = { Tab: 1, Enter: 2, Escape: 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7, Home: 8,
+    End: 9, PageUp: 10, PageDown: 11, Backspace: 12, Delete: 13, ' ': 14 };
   const Answer = { None: 0, End: 1, Snapshot: 2 };
 
   const canvas = document.getElementById('picture');
@@ -24,6 +30,8 @@
   const status = document.getElementById('status');
   const messageBox = document.getElementById('message');
   const fileInput = document.getElementById('file-input');
+  const settingsBox = document.getElementById('settings');
+  const settingsCanvas = document.getElementById('settings-canvas');
 
   // What the tests and the curious read: the last state the engine reported.
   const page = { ready: null, isolated, threads, message: '', state: null, saved: 0 };
@@ -156,10 +164,13 @@
     try { await document.documentElement.requestFullscreen(); } catch (e) { return; }
     overlay.classList.add('hidden');
     try { if (navigator.wakeLock) wakeLock = await navigator.wakeLock.request('screen'); } catch (e) { wakeLock = null; }
+    page.wakeLock = wakeLock !== null;
   }
   function inFullscreen() { return document.fullscreenElement != null; }
   document.addEventListener('fullscreenchange', () => {
+    engine.postMessage({ op: 'saver', hidden: inFullscreen() });
     if (!inFullscreen() && wakeLock) { wakeLock.release().catch(() => {}); wakeLock = null; }
+    page.wakeLock = wakeLock !== null;
   });
   document.addEventListener('visibilitychange', async () => {
     // The browser lets a wake lock go while the page is hidden; it comes back with the page.
@@ -195,32 +206,84 @@
     if (answer === Answer.Snapshot) saveFrame();
   }
 
-  let paused = false;
+  // The settings window of ui/ over the picture: its canvas shows what the
+  // engine's worker draws, and gets the pointer and keys while it is open.
+  let settingsOpen = false;
+  let settingsScale = 1;
+  function settingsRoom() { return [Math.max(innerWidth - 16, 1), Math.max(innerHeight - 16, 1)]; }
+  function settingsShown(r) {
+    if (r.width !== undefined) {
+      settingsCanvas.width = r.width;
+      settingsCanvas.height = r.height;
+      settingsCanvas.style.width = r.width / r.scale + 'px';
+      settingsCanvas.style.height = r.height / r.scale + 'px';
+    }
+    if (r.pixels) {
+      const c = settingsCanvas.getContext('2d', { alpha: false });
+      c.putImageData(new ImageData(new Uint8ClampedArray(r.pixels.buffer), settingsCanvas.width, settingsCanvas.height), 0, 0);
+    }
+    if (r.download) download(r.download.name, new Blob([r.download.bytes], { type: 'text/plain' }));
+    if (r.closed) {
+      settingsOpen = false;
+      settingsBox.hidden = true;
+      page.settingsClosed = (page.settingsClosed || 0) + 1;
+    }
+  }
+  async function openSettings() {
+    if (settingsOpen) return;
+    settingsOpen = true;
+    settingsScale = Math.max(1, Math.round(self.devicePixelRatio || 1));
+    settingsBox.hidden = false;
+    settingsShown(await request('ui-open', { scale: settingsScale, room: settingsRoom() }));
+    settingsCanvas.focus();
+  }
+  function settingsPoint(e) {
+    const r = settingsCanvas.getBoundingClientRect();
+    return [Math.floor((e.clientX - r.left) * settingsCanvas.width / r.width),
+      Math.floor((e.clientY - r.top) * settingsCanvas.height / r.height)];
+  }
+  // The buttons held, as ui/'s bits (left 1, middle 2, right 4; the DOM's right 2, middle 4).
+  function heldButtons(e) { return (e.buttons & 1) | (e.buttons & 2 ? 4 : 0) | (e.buttons & 4 ? 2 : 0); }
+  async function toSettings(op, fields) {
+    if (!settingsOpen) return;
+    settingsShown(await request(op, fields));
+  }
+  function settingsKey(e) {
+    e.preventDefault();
+    const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+    toSettings('ui-key', { key: UiKeys[e.key] || 0, modifiers, text: e.key.length === 1 ? e.key : '' });
+  }
+
+  // Input the explorer on the run takes.
+  async function toRun(kind, key, button, x, y, wheel) {
+    const { answer } = await request('event', { kind, key, button, x, y, wheel });
+    if (answer === Answer.Snapshot) saveFrame();
+  }
+
+  let wheelSum = 0;
   function bindInput() {
     document.addEventListener('keydown', (e) => {
+      if (settingsOpen) { settingsKey(e); return; }
       if (e.target instanceof HTMLInputElement || e.target instanceof HTMLSelectElement) return;
       if (e.key === 'F12') { e.preventDefault(); saveFrame(); return; }
+      // The saver: any key ends full screen.
       if (inFullscreen()) { e.preventDefault(); document.exitFullscreen(); return; }
       if (e.ctrlKey || e.altKey || e.metaKey) return;
       woken();
       if (e.key === 'f' || e.key === 'F') { enterFullscreen(); return; }
-      if (e.key === ' ') {
-        e.preventDefault();
-        paused = !paused;
-        engine.postMessage({ op: 'pause', paused });
-        return;
-      }
-      if (e.key === 'h' || e.key === 'H') { overlay.classList.toggle('hidden'); return; }
+      if (explorerKeys.has(e.key)) e.preventDefault();
       toRun(Kind.Key, Keys[e.key] || 0, 0, 0, 0, 0);
     });
     canvas.addEventListener('pointerdown', (e) => {
+      // The saver: any button ends full screen.
       if (inFullscreen()) { document.exitFullscreen(); return; }
+      canvas.setPointerCapture(e.pointerId);
       const [x, y] = canvasPoint(e);
-      toRun(Kind.ButtonPress, 0, e.button + 1, x, y, 0);
+      toRun(Kind.ButtonPress, 0, e.button === 1 ? 2 : e.button === 2 ? 3 : 1, x, y, 0);
     });
     canvas.addEventListener('pointerup', (e) => {
       const [x, y] = canvasPoint(e);
-      toRun(Kind.ButtonRelease, 0, e.button + 1, x, y, 0);
+      toRun(Kind.ButtonRelease, 0, e.button === 1 ? 2 : e.button === 2 ? 3 : 1, x, y, 0);
     });
     document.addEventListener('pointermove', (e) => {
       if (e.movementX === 0 && e.movementY === 0) return;
@@ -232,11 +295,39 @@
     });
     canvas.addEventListener('wheel', (e) => {
       e.preventDefault();
+      if (inFullscreen()) return;
+      // A notch of a mouse wheel is one step (50 to 125 physical pixels, by
+      // browser and system); a touchpad's small deltas add up to one.
+      wheelSum += e.deltaMode === 0 ? e.deltaY * (self.devicePixelRatio || 1) : Math.sign(e.deltaY) * 50;
+      if (Math.abs(wheelSum) < 50) return;
+      const steps = wheelSum < 0 ? 1 : -1;
+      wheelSum = 0;
       const [x, y] = canvasPoint(e);
-      toRun(Kind.Wheel, 0, 0, x, y, e.deltaY < 0 ? 1 : -1);
+      toRun(Kind.Wheel, 0, 0, x, y, steps);
     }, { passive: false });
     canvas.addEventListener('dblclick', () => { if (!inFullscreen()) enterFullscreen(); });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+    settingsCanvas.addEventListener('pointerdown', (e) => {
+      settingsCanvas.setPointerCapture(e.pointerId);
+      const [x, y] = settingsPoint(e);
+      toSettings('ui-pointer', { kind: 0, x, y, button: e.button === 1 ? 2 : e.button === 2 ? 3 : 1, held: heldButtons(e),
+        timeMs: e.timeStamp });
+    });
+    settingsCanvas.addEventListener('pointerup', (e) => {
+      const [x, y] = settingsPoint(e);
+      toSettings('ui-pointer', { kind: 1, x, y, button: e.button === 1 ? 2 : e.button === 2 ? 3 : 1, held: heldButtons(e),
+        timeMs: e.timeStamp });
+    });
+    settingsCanvas.addEventListener('pointermove', (e) => {
+      const [x, y] = settingsPoint(e);
+      toSettings('ui-pointer', { kind: 2, x, y, button: 0, held: heldButtons(e), timeMs: e.timeStamp });
+    });
+    settingsCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    document.getElementById('open-settings').addEventListener('click', openSettings);
+    addEventListener('resize', () => {
+      if (settingsOpen) toSettings('ui-resize', { scale: settingsScale, room: settingsRoom() });
+    });
 
     document.addEventListener('dragover', (e) => { e.preventDefault(); e.dataTransfer.dropEffect = 'copy'; });
     document.addEventListener('drop', (e) => {
@@ -301,8 +392,16 @@
     for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
     return { width, height, rgb: btoa(s) };
   };
+  // The frame without the explorer's overlay.
+  page.bareRGB = async () => {
+    const { rgb, width, height } = await request('rgb', { bare: true });
+    let s = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+    return { width, height, rgb: btoa(s) };
+  };
   page.apply = apply;
   page.request = request;
+  page.openSettings = openSettings;
 
   page.ready = start().catch((e) => { showMessage('The page cannot start: ' + e.message); throw e; });
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
