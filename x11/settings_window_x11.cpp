@@ -144,9 +144,14 @@ bool ending(const SettingsX11& s) {
          unexpectedXErrorSeen();
 }
 
+// The least size the window is given: the one-column layout's width, and the
+// two-column layout's height (the least any layout needs; a narrow window
+// needs more, and shows what fits).
+UiSize leastSize() { return UiSize{uiMinimumSize(Scale).width, uiPreferredSize(Scale).height}; }
+
 // The preferred size where the screen has room for it, else as much as it has.
 void initialSize(Display* display, uint32_t& width, uint32_t& height) {
-  const UiSize preferred = uiPreferredSize(Scale), least = uiMinimumSize(Scale);
+  const UiSize preferred = uiPreferredSize(Scale), least = leastSize();
   const int screen = DefaultScreen(display);
   const auto room = [](int side) { return side > static_cast<int>(ScreenMargin) ? side - ScreenMargin : side; };
   width = std::max(least.width, std::min(preferred.width, static_cast<uint32_t>(room(DisplayWidth(display, screen)))));
@@ -169,7 +174,7 @@ int runSettingsWindow(Display* display, const SaverSettings& settings) {
   }
   HackWindow& w = s.window;
   XSizeHints* hints = XAllocSizeHints();
-  const UiSize least = uiMinimumSize(Scale);
+  const UiSize least = leastSize();
   hints->flags = PMinSize;
   hints->min_width = static_cast<int>(least.width);
   hints->min_height = static_cast<int>(least.height);

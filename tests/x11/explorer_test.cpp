@@ -172,7 +172,7 @@ TEST_F(ExplorerTest, WheelZoomsAboutThePointAndBack) {
   EXPECT_TRUE(showsSnapshot(kwv));
 
   const int px = 150, py = 110;
-  ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(px) + " " + std::to_string(py) + " click 4"));
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " click 4"));
   const SnapshotContents in = actedAndSaved(kwv);
   EXPECT_TRUE(showsSnapshot(kwv));
   const ExploredView a = viewOf(start), b = viewOf(in);
@@ -197,7 +197,7 @@ TEST_F(ExplorerTest, RightDragZoomsIntoTheBox) {
   std::string kwv;
   const SnapshotContents start = saved(kwv);
   const int x0 = 100, y0 = 80, x1 = 260, y1 = 200;
-  ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 3 mousemove --sync " +
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 3 mousemove " +
                       std::to_string(x1) + " " + std::to_string(y1) + " mouseup 3"));
   const SnapshotContents boxed = actedAndSaved(kwv);
   EXPECT_TRUE(showsSnapshot(kwv));
@@ -221,7 +221,7 @@ TEST_F(ExplorerTest, LeftDragPansByWholePixels) {
   const SnapshotContents start = saved(kwv);
   const WindowPicture before = shown_;
   const int dx = 40, dy = -22;
-  ASSERT_TRUE(xdotool("mousemove --sync 300 200 mousedown 1 mousemove --sync " + std::to_string(300 + dx) + " " +
+  ASSERT_TRUE(xdotool("mousemove 300 200 mousedown 1 mousemove " + std::to_string(300 + dx) + " " +
                       std::to_string(200 + dy) + " mouseup 1"));
   const SnapshotContents panned = actedAndSaved(kwv);
   EXPECT_TRUE(showsSnapshot(kwv));
@@ -306,7 +306,7 @@ TEST_F(ExplorerTest, ClickOnTheMapSetsC) {
   shown_ = settledPicture(&shown_);
   const ScreenBox box = mapPlacement(MapShown::Corner, Width, Height);
   const uint32_t column = 37, row = box.height - 23;
-  ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(box.x + static_cast<int32_t>(column)) + " " +
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(box.x + static_cast<int32_t>(column)) + " " +
                       std::to_string(box.y + static_cast<int32_t>(row)) + " click 1"));
   shown_ = settledPicture(&shown_);
   std::string kwv;
@@ -342,7 +342,7 @@ class ExplorerScreenshot : public ExplorerTest {
 };
 
 TEST_F(ExplorerScreenshot, MapPathAndHelp) {
-  ASSERT_TRUE(xdotool("mousemove --sync 250 170 click 4 click 4 key c key h"));
+  ASSERT_TRUE(xdotool("mousemove 250 170 click 4 click 4 key c key h"));
   shown_ = settledPicture(&shown_);
   EXPECT_TRUE(writePicturePng(screenshotFolder() + "/x11-explorer.png", shown_));
 }
