@@ -1,7 +1,8 @@
 # Install rules and the Debian package (CPack, DEB) of the native Linux build:
 # the X11 saver where XScreenSaver runs its hacks from, its settings page where
-# xscreensaver-settings reads them, vorlith on the PATH, vorlith-render, the
-# built-in gradients and what a Debian package carries (cmake/debian_files.cmake).
+# xscreensaver-settings reads them, the settings window's desktop entry,
+# vorlith on the PATH, vorlith-render, the built-in gradients and what a
+# Debian package carries (cmake/debian_files.cmake).
 # Nothing else is installed.
 if(WIN32 OR CMAKE_CROSSCOMPILING OR VORLITH_FUZZ OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
@@ -14,6 +15,8 @@ include(GNUInstallDirs)
 if(TARGET vorlith)
   install(TARGETS vorlith RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
   install(FILES ${CMAKE_SOURCE_DIR}/x11/vorlith.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+  # The settings window (vorlith --configure) in the desktop's menus.
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/vorlith-settings.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 if(TARGET vorlith-render)
   install(TARGETS vorlith-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -43,6 +43,7 @@ CommandGrammar hackGrammar(HackOptions& o) {
   CommandGrammar g;
   g.head =
       "usage: vorlith [--root | --window-id ID] [options]\n"
+      "       vorlith --configure\n"
       "Draws the Vorlith fractal animation: in a window of its own, into\n"
       "XScreenSaver's window or the root window (--root), or into a given window.\n"
       "\n";
@@ -58,6 +59,8 @@ CommandGrammar hackGrammar(HackOptions& o) {
                                     o.windowId = id;
                                     return true;
                                   }));
+  g.options.push_back(flagOption({"configure"}, o.configure,
+                                 "open the settings window; Save writes the settings file (no other option)"));
   addSaverOptions(g, o, {});
   CommandOption overlay = flagOption({"show-frame-rate", "fps"}, o.fps, "show the frame rate in a corner (also --fps)");
   // --help stays last.
@@ -66,8 +69,9 @@ CommandGrammar hackGrammar(HackOptions& o) {
       "A single dash works as well (-root, -model 3). The fractal's settings that no\n"
       "option gives come from $XDG_CONFIG_HOME/vorlith/settings.bin where it exists,\n"
       "else the defaults above.\n"
-      "In its own window: q or Escape quits; F12 saves the frame's parameters and\n"
-      "picture as scrN.kwv and scrN.png in $XDG_PICTURES_DIR/Vorlith.\n";
+      "In its own window the mouse and keys explore (H shows them); q or Escape\n"
+      "quits; F12 saves the frame's parameters and picture as scrN.kwv and scrN.png\n"
+      "in $XDG_PICTURES_DIR/Vorlith.\n";
   return g;
 }
 
@@ -128,7 +132,14 @@ void addSaverOptions(CommandGrammar& g, HackOptions& o, std::vector<std::string>
 }
 
 bool parseHackOptions(int argc, const char* const* argv, HackOptions& o, std::string& error) {
-  return parseCommandLine(hackGrammar(o), argc, argv, error) && checkFrameRate(o, error);
+  if (!parseCommandLine(hackGrammar(o), argc, argv, error) || !checkFrameRate(o, error)) return false;
+  // The window edits the settings file as it is; an option beside it would
+  // be silently lost, or saved without being seen.
+  if (o.configure && !o.help && argc > 2) {
+    error = "--configure takes no other option";
+    return false;
+  }
+  return true;
 }
 
 uint32_t renderThreads(const HackOptions& o, uint32_t cores) {

@@ -21,6 +21,7 @@ struct HackOptions {
   std::optional<uint32_t> threads;    // the most threads; 0: every core
   std::string gradientFile;           // a preset's name or a file; empty: the settings' gradient
   bool fps = false;                   // --show-frame-rate (--fps): the frame rate in a corner
+  bool configure = false;             // --configure: the settings window instead of the animation
   bool help = false;
   // --report-frames: at the end, one line on stderr with the frames drawn and
   // the seconds they took (for tools/bench/saver_cpu.sh; not in the usage).

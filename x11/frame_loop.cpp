@@ -1,28 +1,35 @@
 // The run's header before Xlib's, whose macros (ButtonPress, KeyPress) would
 // break its event names.
+#include "core/explorer.h"
 #include "core/saver_run.h"
 #include "x11/frame_loop.h"
 
-#include <X11/keysym.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "linux/snapshot_files.h"
 #include "posix/ending_signals.h"
 #include "posix/monotonic_clock.h"
 #include "x11/frame_images.h"
+#include "ui/explorer_overlay.h"
 #include "x11/frame_rate_overlay.h"
+#include "x11/input_events.h"
 #include "x11/x_errors.h"
 
 namespace {
 
-// What the run's pieces are written into: the window's image of this size.
+// What the run's pieces are written into: the window's image of this size,
+// or, while exploring, the canvas the overlay is drawn on.
 struct ImageTarget {
   const PixelFormat* format = nullptr;
   const uint32_t* pixels = nullptr;  // the palette as the window's pixel values
   XImage* image = nullptr;
+  const uint32_t* palette = nullptr;  // the run's colors, for the canvas
+  Canvas canvas{};
 };
 
 struct FrameLoop {
@@ -41,6 +48,11 @@ struct FrameLoop {
   bool gone = false, failed = false;
   FrameRateOverlay frameRate{};
   uint64_t framesDrawn = 0;
+  // In a window of its own the run is explored: its frame goes through a
+  // canvas of 0x00RRGGBB pixels, the overlay drawn on it, into the image.
+  bool exploring = false;
+  Explorer explorer;
+  std::vector<uint32_t> canvasPixels;
 };
 
 // Frame row 0 (yMin) is the window's top row, as the Windows full screen shows it.
@@ -55,17 +67,47 @@ void writePiece(void* context, const uint8_t* indices, uint32_t pitch, uint32_t 
   }
 }
 
+void writeCanvasPiece(void* context, const uint8_t* indices, uint32_t pitch, uint32_t firstRow, uint32_t rows,
+                      uint32_t firstColumn, uint32_t columns) {
+  const ImageTarget& t = *static_cast<const ImageTarget*>(context);
+  for (uint32_t y = firstRow; y < firstRow + rows; ++y) {
+    const uint8_t* from = indices + static_cast<size_t>(y) * pitch + firstColumn;
+    uint32_t* to = t.canvas.pixels + static_cast<size_t>(y) * t.canvas.stride + firstColumn;
+    for (uint32_t x = 0; x < columns; ++x) to[x] = t.palette[from[x]];
+  }
+}
+
 bool ending(const FrameLoop& loop) {
   return runEnding(loop.run) || loop.gone || loop.failed || caughtEndingSignal() != 0 || watchedWindowGone() ||
          unexpectedXErrorSeen();
 }
 
-RunKey runKeyOf(KeySym symbol) {
-  switch (symbol) {
-    case XK_q: return RunKey::Q;
-    case XK_Escape: return RunKey::Escape;
-    case XK_F12: return RunKey::F12;
-    default: return RunKey::Other;
+// The keysym with Shift and Num Lock applied, as the key types it.
+KeySym typedKeysym(XKeyEvent& key) {
+  char text[8];
+  KeySym symbol = NoSymbol;
+  XLookupString(&key, text, sizeof text, &symbol, nullptr);
+  return symbol;
+}
+
+// The window's input, in the screen's pixels, to the explorer (which hands
+// the run what it does not take). Buttons 4 and 5 are the wheel.
+void explore(FrameLoop& loop, const XEvent& event) {
+  RunEvent e;
+  if (event.type == MotionNotify) {
+    e = runMotionEvent(event.xmotion.x, event.xmotion.y);
+  } else if (!runButtonEvent(event.type == ButtonPress, event.xbutton.button, event.xbutton.x, event.xbutton.y, e)) {
+    return;
+  }
+  explorerEvent(loop.explorer, loop.run, e, millisecondClock());
+}
+
+void sendKey(FrameLoop& loop, XKeyEvent& key) {
+  const RunEvent e{.kind = RunEventKind::Key, .key = runKeyForKeysym(typedKeysym(key))};
+  if (loop.exploring) {
+    explorerEvent(loop.explorer, loop.run, e, millisecondClock());
+  } else {
+    runEvent(loop.run, e);
   }
 }
 
@@ -88,9 +130,12 @@ void handleEvent(FrameLoop& loop, XEvent& event) {
       }
       break;
     case KeyPress:
-      if (w.own) {
-        runEvent(loop.run, RunEvent{.kind = RunEventKind::Key, .key = runKeyOf(XLookupKeysym(&event.xkey, 0))});
-      }
+      if (w.own) sendKey(loop, event.xkey);
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+      if (loop.exploring) explore(loop, event);
       break;
     default: break;
   }
@@ -137,13 +182,40 @@ bool prepareFrame(FrameLoop& loop) {
     return false;
   }
   loop.target.image = loop.image.image;
-  reshapeScreen(loop.run, loop.screen, loop.width, loop.height, ScreenBuffer{}, ScreenPixels{writePiece, &loop.target});
+  if (!loop.exploring) {
+    reshapeScreen(loop.run, loop.screen, loop.width, loop.height, ScreenBuffer{},
+                  ScreenPixels{writePiece, &loop.target});
+    return true;
+  }
+  loop.canvasPixels.assign(static_cast<size_t>(loop.width) * loop.height, 0);
+  loop.target.canvas = Canvas{loop.canvasPixels.data(), loop.width, loop.height, loop.width};
+  reshapeScreen(loop.run, loop.screen, loop.width, loop.height, ScreenBuffer{},
+                ScreenPixels{writeCanvasPiece, &loop.target});
+  explorerReshape(loop.explorer, loop.run, loop.screen);
   return true;
+}
+
+// The explored frame with its overlay, from the canvas into the image.
+void drawExploredFrame(FrameLoop& loop) {
+  const JuliaParameter c = explorerFrame(loop.explorer, loop.run, loop.screen, millisecondClock(), monotonicUs());
+  drawScreen(loop.run, loop.screen, c);
+  Canvas& canvas = loop.target.canvas;
+  drawExplorerOverlay(canvas, explorerOverlay(loop.explorer, loop.run));
+  const XImage& image = *loop.image.image;
+  uint8_t* data = reinterpret_cast<uint8_t*>(image.data);
+  for (uint32_t y = 0; y < canvas.height; ++y) {
+    convertRgbRow(*loop.target.format, canvas.pixels + static_cast<size_t>(y) * canvas.stride, canvas.width,
+                  data + static_cast<size_t>(y) * static_cast<size_t>(image.bytes_per_line));
+  }
 }
 
 void drawAndShow(FrameLoop& loop) {
   HackWindow& w = *loop.window;
-  drawScreen(loop.run, loop.screen, frameParameter(loop.run, millisecondClock(), monotonicUs()));
+  if (loop.exploring) {
+    drawExploredFrame(loop);
+  } else {
+    drawScreen(loop.run, loop.screen, frameParameter(loop.run, millisecondClock(), monotonicUs()));
+  }
   putFrameImage(w.display, w.window, loop.gc, loop.image);
   ++loop.framesDrawn;
   if (loop.options->showFps) {
@@ -193,6 +265,9 @@ int runFrameLoop(HackWindow& w, const SaverSettings& settings, const FrameLoopOp
   buildPixelTable(w.format, loop.run.palette, loop.pixels);
   loop.target.format = &w.format;
   loop.target.pixels = loop.pixels;
+  loop.target.palette = loop.run.palette;
+  loop.exploring = w.own;
+  if (loop.exploring) startExplorer(loop.explorer, loop.run);
 
   const uint64_t startUs = monotonicUs();
   while (!ending(loop)) {

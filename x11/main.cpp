@@ -13,6 +13,7 @@
 #include "linux/snapshot_files.h"
 #include "posix/ending_signals.h"
 #include "x11/frame_loop.h"
+#include "x11/settings_window_x11.h"
 #include "x11/window_target.h"
 #include "x11/x_errors.h"
 
@@ -58,6 +59,11 @@ int run(int argc, char** argv) {
     return fail(ExitFailed, std::string("cannot open the display ") + (name != nullptr ? name : "(DISPLAY is not set)"));
   }
   installXErrorHandlers(onServerGone);
+  if (options.configure) {
+    const int code = runSettingsWindow(display, saverSettings);
+    XCloseDisplay(display);
+    return code;
+  }
 
   HackWindow window;
   if (!openHackWindow(display, options, std::getenv("XSCREENSAVER_WINDOW"), window, error)) {

@@ -60,21 +60,41 @@ void buildPixelTable(const PixelFormat& f, const uint32_t palette[256], uint32_t
   for (int k = 0; k < 256; ++k) pixels[k] = pixelValue(f, palette[k]);
 }
 
+namespace {
+
+void storePixel(const PixelFormat& f, uint32_t p, uint8_t* at) {
+  const uint32_t n = f.bytesPerPixel;
+  for (uint32_t b = 0; b < n; ++b) {
+    const uint32_t shift = f.mostSignificantFirst ? 8 * (n - 1 - b) : 8 * b;
+    at[b] = static_cast<uint8_t>(p >> shift);
+  }
+}
+
+bool hostWords(const PixelFormat& f) {
+  constexpr bool hostIsLittle = std::endian::native == std::endian::little;
+  return f.bytesPerPixel == 4 && f.mostSignificantFirst != hostIsLittle;
+}
+
+}  // namespace
+
 void convertRow(const PixelFormat& f, const uint32_t pixels[256], const uint8_t* indices, uint32_t width,
                 uint8_t* out) {
-  constexpr bool hostIsLittle = std::endian::native == std::endian::little;
-  if (f.bytesPerPixel == 4 && f.mostSignificantFirst != hostIsLittle) {
+  if (hostWords(f)) {
     // The common case: whole words in the host's own order.
     for (uint32_t x = 0; x < width; ++x) std::memcpy(out + 4 * x, &pixels[indices[x]], 4);
     return;
   }
-  const uint32_t n = f.bytesPerPixel;
-  for (uint32_t x = 0; x < width; ++x) {
-    const uint32_t p = pixels[indices[x]];
-    uint8_t* at = out + static_cast<size_t>(n) * x;
-    for (uint32_t b = 0; b < n; ++b) {
-      const uint32_t shift = f.mostSignificantFirst ? 8 * (n - 1 - b) : 8 * b;
-      at[b] = static_cast<uint8_t>(p >> shift);
+  for (uint32_t x = 0; x < width; ++x) storePixel(f, pixels[indices[x]], out + static_cast<size_t>(f.bytesPerPixel) * x);
+}
+
+void convertRgbRow(const PixelFormat& f, const uint32_t* rgb, uint32_t width, uint8_t* out) {
+  if (hostWords(f) && f.redMask == 0xFF0000 && f.greenMask == 0xFF00 && f.blueMask == 0xFF) {
+    // The common case: the canvas's own words, with the alpha bits of a depth-32 visual.
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t p = (rgb[x] & 0xFFFFFF) | f.opaqueBits;
+      std::memcpy(out + 4 * x, &p, 4);
     }
+    return;
   }
+  for (uint32_t x = 0; x < width; ++x) storePixel(f, pixelValue(f, rgb[x]), out + static_cast<size_t>(f.bytesPerPixel) * x);
 }

@@ -30,3 +30,7 @@ void buildPixelTable(const PixelFormat& format, const uint32_t palette[256], uin
 // in the image's byte order.
 void convertRow(const PixelFormat& format, const uint32_t pixels[256], const uint8_t* indices, uint32_t width,
                 uint8_t* out);
+
+// `width` 0x00RRGGBB colors (a canvas row) into `out`, as convertRow writes
+// pixels.
+void convertRgbRow(const PixelFormat& format, const uint32_t* rgb, uint32_t width, uint8_t* out);

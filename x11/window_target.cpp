@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "linux/window_id.h"
 #include "x11/x_errors.h"
@@ -66,28 +67,33 @@ bool chooseOwnVisual(Display* display, HackWindow& w, std::string& error) {
   return false;
 }
 
-bool openOwnWindow(Display* display, HackWindow& w, std::string& error) {
+}  // namespace
+
+bool openTitledWindow(Display* display, const char* title, uint32_t width, uint32_t height, long eventMask,
+                      HackWindow& w, std::string& error) {
+  w = HackWindow{};
+  w.display = display;
   if (!chooseOwnVisual(display, w, error)) return false;
   const int screen = DefaultScreen(display);
   XSetWindowAttributes attributes = {};
   attributes.background_pixel = pixelValue(w.format, 0);
   attributes.border_pixel = 0;
-  attributes.event_mask = StructureNotifyMask | KeyPressMask;
+  attributes.event_mask = eventMask;
   unsigned long mask = CWBackPixel | CWBorderPixel | CWEventMask;
   if (w.colormap != 0) {
     attributes.colormap = w.colormap;
     mask |= CWColormap;
   }
-  w.window = XCreateWindow(display, RootWindow(display, screen), 0, 0, OwnWindowWidth, OwnWindowHeight, 0, w.depth,
-                           InputOutput, w.visual, mask, &attributes);
+  w.window = XCreateWindow(display, RootWindow(display, screen), 0, 0, width, height, 0, w.depth, InputOutput,
+                           w.visual, mask, &attributes);
   w.own = true;
-  w.width = OwnWindowWidth;
-  w.height = OwnWindowHeight;
+  w.width = width;
+  w.height = height;
 
-  XStoreName(display, w.window, "Vorlith");
+  XStoreName(display, w.window, title);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   XChangeProperty(display, w.window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>("Vorlith"), 7);
+                  reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
   XClassHint classHint;
   char name[] = "vorlith", className[] = "Vorlith";
   classHint.res_name = name;
@@ -95,6 +101,15 @@ bool openOwnWindow(Display* display, HackWindow& w, std::string& error) {
   XSetClassHint(display, w.window, &classHint);
   w.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, w.window, &w.deleteWindow, 1);
+  return true;
+}
+
+namespace {
+
+bool openOwnWindow(Display* display, HackWindow& w, std::string& error) {
+  // The explorer takes the pointer's buttons and motion.
+  const long events = StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  if (!openTitledWindow(display, "Vorlith", OwnWindowWidth, OwnWindowHeight, events, w, error)) return false;
   XMapWindow(display, w.window);
   return true;
 }

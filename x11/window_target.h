@@ -31,5 +31,12 @@ constexpr uint32_t OwnWindowHeight = 600;
 bool openHackWindow(Display* display, const HackOptions& options, const char* screensaverWindow, HackWindow& w,
                     std::string& error);
 
+// A top-level window of our own titled `title` (WM_NAME, _NET_WM_NAME), of
+// the default visual where it can be shown (else a 24- or 32-bit TrueColor
+// one), taking `eventMask`, with WM_DELETE_WINDOW; not mapped yet. False with
+// a one-line message when no visual can be shown.
+bool openTitledWindow(Display* display, const char* title, uint32_t width, uint32_t height, long eventMask,
+                      HackWindow& w, std::string& error);
+
 // Destroys an own window; another program's window is left as it is.
 void closeHackWindow(HackWindow& w);

@@ -34,6 +34,7 @@ COPYRIGHT=usr/share/doc/vorlith/copyright
 FILES=(
   "$HACK -rwxr-xr-x"
   "$CONFIG -rw-r--r--"
+  "usr/share/applications/vorlith-settings.desktop -rw-r--r--"
   "$RENDER -rwxr-xr-x"
   "$VIDEO -rw-r--r--"
   "usr/bin/vorlith lrwxrwxrwx"

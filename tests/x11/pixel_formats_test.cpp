@@ -18,22 +18,23 @@ struct FormatCase {
   uint32_t white;                      // the pixel value of 0xFFFFFF
 };
 
+const FormatCase formatCases[] = {
+    {"rgb24_in_32_lsb", 24, 0xFF0000, 0x00FF00, 0x0000FF, 32, false, {0x56, 0x34, 0x12, 0x00}, 0x00FFFFFF},
+    {"rgb24_in_32_msb", 24, 0xFF0000, 0x00FF00, 0x0000FF, 32, true, {0x00, 0x12, 0x34, 0x56}, 0x00FFFFFF},
+    {"bgr24_in_32_lsb", 24, 0x0000FF, 0x00FF00, 0xFF0000, 32, false, {0x12, 0x34, 0x56, 0x00}, 0x00FFFFFF},
+    {"rgb24_packed_lsb", 24, 0xFF0000, 0x00FF00, 0x0000FF, 24, false, {0x56, 0x34, 0x12}, 0x00FFFFFF},
+    {"rgb24_packed_msb", 24, 0xFF0000, 0x00FF00, 0x0000FF, 24, true, {0x12, 0x34, 0x56}, 0x00FFFFFF},
+    {"argb32_lsb", 32, 0xFF0000, 0x00FF00, 0x0000FF, 32, false, {0x56, 0x34, 0x12, 0xFF}, 0xFFFFFFFF},
+    {"argb32_msb", 32, 0xFF0000, 0x00FF00, 0x0000FF, 32, true, {0xFF, 0x12, 0x34, 0x56}, 0xFFFFFFFF},
+    {"rgba32_lsb", 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 32, false, {0xFF, 0x56, 0x34, 0x12}, 0xFFFFFFFF},
+};
+
 TEST(PixelFormatsTest, ColorsBecomeTheVisualsPixels) {
-  const FormatCase cases[] = {
-      {"rgb24_in_32_lsb", 24, 0xFF0000, 0x00FF00, 0x0000FF, 32, false, {0x56, 0x34, 0x12, 0x00}, 0x00FFFFFF},
-      {"rgb24_in_32_msb", 24, 0xFF0000, 0x00FF00, 0x0000FF, 32, true, {0x00, 0x12, 0x34, 0x56}, 0x00FFFFFF},
-      {"bgr24_in_32_lsb", 24, 0x0000FF, 0x00FF00, 0xFF0000, 32, false, {0x12, 0x34, 0x56, 0x00}, 0x00FFFFFF},
-      {"rgb24_packed_lsb", 24, 0xFF0000, 0x00FF00, 0x0000FF, 24, false, {0x56, 0x34, 0x12}, 0x00FFFFFF},
-      {"rgb24_packed_msb", 24, 0xFF0000, 0x00FF00, 0x0000FF, 24, true, {0x12, 0x34, 0x56}, 0x00FFFFFF},
-      {"argb32_lsb", 32, 0xFF0000, 0x00FF00, 0x0000FF, 32, false, {0x56, 0x34, 0x12, 0xFF}, 0xFFFFFFFF},
-      {"argb32_msb", 32, 0xFF0000, 0x00FF00, 0x0000FF, 32, true, {0xFF, 0x12, 0x34, 0x56}, 0xFFFFFFFF},
-      {"rgba32_lsb", 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 32, false, {0xFF, 0x56, 0x34, 0x12}, 0xFFFFFFFF},
-  };
   uint32_t palette[256] = {};
   palette[1] = 0x123456;
   palette[2] = 0xFFFFFF;
   palette[7] = 0xFF000000 | 0x123456;  // byte 3 of a color is not a channel
-  for (const FormatCase& c : cases) {
+  for (const FormatCase& c : formatCases) {
     PixelFormat f;
     std::string why;
     ASSERT_TRUE(pixelFormatFor(TrueColorClass, c.depth, c.red, c.green, c.blue, c.bitsPerPixel, c.msbFirst, f, why))
@@ -50,6 +51,28 @@ TEST(PixelFormatsTest, ColorsBecomeTheVisualsPixels) {
       EXPECT_EQ(std::vector<uint8_t>(row.begin() + x * n, row.begin() + (x + 1) * n), c.pixelOf123456)
           << c.name << " pixel " << x;
     }
+    EXPECT_EQ(row[4 * n], 0xEE) << c.name << ": written past the row";
+  }
+}
+
+// A canvas row (the explorer's frame with its overlay) gives the pixels the
+// palette's table gives for the same colors.
+TEST(PixelFormatsTest, CanvasColorsBecomeTheVisualsPixels) {
+  for (const FormatCase& c : formatCases) {
+    PixelFormat f;
+    std::string why;
+    ASSERT_TRUE(pixelFormatFor(TrueColorClass, c.depth, c.red, c.green, c.blue, c.bitsPerPixel, c.msbFirst, f, why));
+    const uint32_t rgb[4] = {0x123456, 0xFF123456, 0xFFFFFF, 0x123456};  // byte 3 is not a channel
+    const size_t n = c.pixelOf123456.size();
+    std::vector<uint8_t> row(4 * n + 1, 0xEE);
+    convertRgbRow(f, rgb, 4, row.data());
+    for (int x : {0, 1, 3}) {
+      EXPECT_EQ(std::vector<uint8_t>(row.begin() + x * n, row.begin() + (x + 1) * n), c.pixelOf123456)
+          << c.name << " pixel " << x;
+    }
+    uint32_t white = 0;
+    for (size_t b = 0; b < n; ++b) white |= static_cast<uint32_t>(row[2 * n + b]) << (c.msbFirst ? 8 * (n - 1 - b) : 8 * b);
+    EXPECT_EQ(white, c.white) << c.name;
     EXPECT_EQ(row[4 * n], 0xEE) << c.name << ": written past the row";
   }
 }
