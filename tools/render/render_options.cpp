@@ -220,9 +220,9 @@ CommandGrammar renderGrammar(RenderOptions& o, Given& g) {
                                  "every frame, H.264 in MP4 (yuv420p); an odd width or height is padded by one, "
                                  "repeating the last column or row"));
   options.push_back(outputOption("map", o.mapFile, false,
-                                 "the parameter map of the model and limit, a PNG of --size: each pixel a value of "
-                                 "c counted from z(0) = 0, so the set of c whose orbits stay bounded shows, in the "
-                                 "gradient's colors, with the animation's path (the c of the frames) drawn over it"));
+                                 "the parameter map as a PNG of --size: each pixel a value of c, counted with the "
+                                 "model and limit from z(0) = 0, so the c whose orbits stay bounded show; in the "
+                                 "palette's colors, the animation's path of c drawn over it"));
   CommandOption mapPath = flagOption({"map-path"}, o.mapPath, "draw the path over the map (the default)");
   options.push_back(noting(std::move(mapPath), g.mapPathWritten));
   CommandOption noMapPath = flagOption({"no-map-path"}, o.mapPath, "the map alone, without the path");
