@@ -6,6 +6,7 @@
 #include "gradient/gradient_file.h"
 #include "gradient/gradient_presets.h"
 #include "gradient/gradient_text.h"
+#include "tools/render/interrupted_run.h"
 #include "tools/render/output_file.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int ExitWriteFailed = 1;
 constexpr int ExitBadInput = 2;
 
 int fail(int code, const std::string& message) {
+  endIfReaderGone();
   std::fprintf(stderr, "vorlith-render: %s\n", message.c_str());
   return code;
 }
@@ -44,8 +46,9 @@ bool checkGradientRun(const RenderOptions& o, std::string& error) {
                              : !o.gradientTextOut.empty() ? "--write-gradient"
                                                           : "--write-gradient-record";
   if (!o.rawFile.empty() || !o.rgbFile.empty() || !o.pngFile.empty() || !o.gifFile.empty() || !o.videoFile.empty() ||
-      o.palette) {
-    error = option + " writes no frames: it cannot be combined with --raw, --rgb, --png, --gif, --video or --palette";
+      !o.mapFile.empty() || o.palette) {
+    error = option +
+            " writes no frames: it cannot be combined with --raw, --rgb, --png, --gif, --video, --map or --palette";
     return false;
   }
   if (o.gradientTextOut == "-" && o.gradientRecordOut == "-") {

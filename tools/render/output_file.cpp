@@ -1,7 +1,6 @@
 #include "tools/render/output_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio_ext.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,33 +12,9 @@
 #include <cstring>
 #include <vector>
 
-const int endingSignals[4] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+#include "tools/render/interrupted_run.h"
 
 namespace {
-
-// The temporary names of the files being written, for the signal handler:
-// fixed storage, since the handler may not allocate.
-constexpr int MaxOpenOutputs = 8;
-constexpr size_t MaxPathBytes = 4096;
-char openTemporaries[MaxOpenOutputs][MaxPathBytes];
-volatile sig_atomic_t openTemporaryUsed[MaxOpenOutputs];
-
-bool remember(const std::string& temporary) {
-  for (int i = 0; i < MaxOpenOutputs; ++i) {
-    if (openTemporaryUsed[i] == 0) {
-      std::memcpy(openTemporaries[i], temporary.c_str(), temporary.size() + 1);
-      openTemporaryUsed[i] = 1;
-      return true;
-    }
-  }
-  return false;
-}
-
-void forget(const std::string& temporary) {
-  for (int i = 0; i < MaxOpenOutputs; ++i) {
-    if (openTemporaryUsed[i] != 0 && temporary == openTemporaries[i]) openTemporaryUsed[i] = 0;
-  }
-}
 
 std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -48,22 +23,14 @@ std::string folderOf(const std::string& path) {
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// The ending signals held back while a temporary file is made and remembered,
-// so that none is left that the handler does not know of.
-struct SignalsHeld {
-  sigset_t before;
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int s : endingSignals) sigaddset(&held, s);
-    pthread_sigmask(SIG_BLOCK, &held, &before);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
-};
-
 // The finished temporary file's bytes into the existing file, from its start.
+// The temporary name goes first: should the copy be cut short, nothing of it is left.
 bool copyIntoPlace(OutputFile& f, std::string& error) {
   const int from = ::open(f.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from >= 0) {
+    ::unlink(f.temporary.c_str());
+    forgetTemporary(f.temporary);
+  }
   if (from < 0 || ::ftruncate(f.inPlace, 0) != 0) {
     error = outputFailure(f, errno);
     if (from >= 0) ::close(from);
@@ -124,19 +91,20 @@ bool openTemporary(OutputFile& f, const OutputTarget& target, std::string& error
   // A hidden name beside the final file: the rename then stays on one file
   // system. Cut short so that a name at the file system's limit still leaves room.
   std::string temporary = folderOf(f.path) + "/." + baseName(f.path).substr(0, 200) + ".partial-XXXXXX";
-  if (temporary.size() >= MaxPathBytes) {
+  if (temporary.size() >= MaxTemporaryPathBytes) {
     error = "cannot write " + f.name + ": " + std::strerror(ENAMETOOLONG);
     return false;
   }
   int fd = -1;
   {
-    const SignalsHeld held;
+    // Made and noted at once, so that an ending signal's clean-up knows it.
+    const FileWork work;
     fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
       error = "cannot write " + f.name + ": " + std::strerror(errno);
       return false;
     }
-    if (!remember(temporary)) {
+    if (!noteTemporary(temporary)) {
       ::close(fd);
       ::unlink(temporary.c_str());
       error = "cannot write " + f.name + ": too many outputs";
@@ -249,17 +217,22 @@ bool commitOutputFile(OutputFile& f, std::string& error) {
     f.stream = nullptr;
   }
   if (ok && f.inPlace >= 0) {
+    // An ending signal waits for the file to be whole again.
+    const FileWork work;
     ok = copyIntoPlace(f, error);
-    // The bytes are in the file itself now; the copy goes either way.
-    if (ok) ::unlink(f.temporary.c_str());
-  } else if (ok && !f.temporary.empty() && ::rename(f.temporary.c_str(), f.path.c_str()) != 0) {
-    error = outputFailure(f, errno);
-    ok = false;
+  } else if (ok && !f.temporary.empty()) {
+    const FileWork work;
+    if (::rename(f.temporary.c_str(), f.path.c_str()) == 0) {
+      forgetTemporary(f.temporary);
+    } else {
+      error = outputFailure(f, errno);
+      ok = false;
+    }
   }
   if (f.inPlace >= 0) ::close(f.inPlace);
   f.inPlace = -1;
   if (!ok && !f.temporary.empty()) ::unlink(f.temporary.c_str());
-  if (!f.temporary.empty()) forget(f.temporary);
+  if (!f.temporary.empty()) forgetTemporary(f.temporary);
   f.temporary.clear();
   return ok;
 }
@@ -275,13 +248,7 @@ void discardOutputFile(OutputFile& f) {
   f.inPlace = -1;
   if (!f.temporary.empty()) {
     ::unlink(f.temporary.c_str());
-    forget(f.temporary);
+    forgetTemporary(f.temporary);
     f.temporary.clear();
-  }
-}
-
-void discardOpenOutputsOnSignal() {
-  for (int i = 0; i < MaxOpenOutputs; ++i) {
-    if (openTemporaryUsed[i] != 0) ::unlink(openTemporaries[i]);
   }
 }

@@ -9,6 +9,7 @@
 // user may write, a file with a second hard link) the finished bytes are
 // copied into the file itself, as a shell's redirection would write it. A file
 // the user could not open for writing is refused, as the shell refuses it.
+// An ending signal's clean-up removes the temporary files (interrupted_run.h).
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -45,10 +46,3 @@ std::string cannotWrite(const OutputFile& f);
 // A failure of the stream as one line, with the cause `code` (an errno value;
 // 0 where the failed call set none).
 std::string outputFailure(const OutputFile& f, int code);
-
-// Removes every temporary file still open; for an interrupted run, from a
-// signal handler (only async-signal-safe calls).
-void discardOpenOutputsOnSignal();
-
-// The signals that end a run: the handler runs discardOpenOutputsOnSignal.
-extern const int endingSignals[4];

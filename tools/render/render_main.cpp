@@ -1,10 +1,7 @@
 // vorlith-render: reads its options (and a snapshot or gradient file), starts
 // saver runs (core/saver_run.h) with those settings, draws their screens and
 // writes the frames as raw bytes, pictures, clips or a palette listing.
-#include <signal.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +14,8 @@
 #include "engine/view.h"
 #include "tools/render/frames_in_flight.h"
 #include "tools/render/gradient_run.h"
+#include "tools/render/interrupted_run.h"
+#include "tools/render/map_output.h"
 #include "tools/render/output_file.h"
 #include "tools/render/progress.h"
 #include "tools/render/render_inputs.h"
@@ -35,30 +34,10 @@ constexpr size_t BandBytes = size_t{16} << 20;
 constexpr size_t PixelsPerThread = 16384;
 
 int fail(int code, const std::string& message) {
+  // A write that found its pipe's reader gone ends the run as a pipeline's writer ends, in silence.
+  endIfReaderGone();
   std::fprintf(stderr, "vorlith-render: %s\n", message.c_str());
   return code;
-}
-
-// An interrupted run leaves no partial file behind, then ends as the signal
-// asks (the handler is reset on entry).
-extern "C" void onEndingSignal(int signal) {
-  discardOpenOutputsOnSignal();
-  ::raise(signal);
-}
-
-void catchEndingSignals() {
-  struct sigaction action {};
-  action.sa_handler = onEndingSignal;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (int s : endingSignals) {
-    // One ignored by whoever started the run (nohup) stays ignored.
-    struct sigaction before {};
-    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(s, &action, nullptr);
-  }
-  // Past a file size limit a write then fails, and the run cleans up as for any failed write.
-  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool printPalette(const uint32_t* palette, uint32_t it) {
@@ -115,16 +94,20 @@ uint32_t threadCount(const RenderOptions& o) {
   return cores == 0 ? 1 : cores;
 }
 
+// A small frame gets no more threads than its pixels keep busy, `frames` of
+// them as many as they keep busy together.
+uint32_t busyThreads(const RenderOptions& o, uint32_t frames) {
+  const uint32_t threads = threadCount(o);
+  const size_t pixels = static_cast<size_t>(o.width) * o.height;
+  const size_t busy = (pixels + PixelsPerThread - 1) / PixelsPerThread * frames;
+  return busy < threads ? static_cast<uint32_t>(busy) : threads;
+}
+
 // Every frame an output takes (the last alone for the picture).
 bool renderFrames(const RenderOptions& o, const RenderInputs& in, Outputs& out, std::string& error) {
   const uint32_t first = takesEveryFrame(out) ? 0 : o.frames - 1;
   const uint32_t frames = o.frames - first;
-  // A small frame gets no more threads than its pixels keep busy; a clip of
-  // them gets as many as it has frames to draw at once.
-  uint32_t threads = threadCount(o);
-  const size_t pixels = static_cast<size_t>(o.width) * o.height;
-  const size_t busy = (pixels + PixelsPerThread - 1) / PixelsPerThread * frames;
-  if (busy < threads) threads = static_cast<uint32_t>(busy);
+  const uint32_t threads = busyThreads(o, frames);
   const size_t frameBytes = static_cast<size_t>((o.width + 3) / 4 * 4) * o.height;
   if (!takesWholeFrames(out) && frameBytes > BandBytes) return renderInBands(o, in, first, threads, out, error);
   Progress progress;
@@ -145,14 +128,14 @@ int main(int argc, char** argv) {
     return ExitBadInput;
   }
   if (o.help) {
-    std::fputs(renderUsage, stdout);
+    std::fputs(renderUsage().c_str(), stdout);
     return 0;
   }
   if (o.listGradients) return listGradients();
   RenderInputs in;
   if (!loadRenderInputs(o, in, error)) return fail(ExitBadInput, error);
   // Every run that writes files cleans up after a failed write or an ending signal, a gradient's too.
-  catchEndingSignals();
+  if (!catchEndingSignals(error)) return fail(ExitWriteFailed, error);
   if (writesGradientOnly(o)) return writeGradientOutputs(o, in);
   const SaverSettings settings = renderSettings(o, in);
   uint32_t palette[PaletteSize];
@@ -164,9 +147,15 @@ int main(int argc, char** argv) {
     if (videoModule == nullptr) return fail(ExitWriteFailed, error);
   }
 
+  // The map is drawn before any output is touched: a picture of more colors
+  // than a PNG palette holds is refused as bad input.
+  MapPicture map;
+  if (!o.mapFile.empty()) {
+    const MapDrawn drawn = drawMapPicture(o, settings, busyThreads(o, 1), map, error);
+    if (drawn != MapDrawn::Drawn) return fail(drawn == MapDrawn::TooManyColors ? ExitBadInput : ExitWriteFailed, error);
+  }
+
   Outputs out;
-  // The temporary files are made while this is the only thread, with the
-  // ending signals held back, so the handler knows every one.
   if (!openOutputs(o, palette, videoModule, out, error)) {
     discardOutputs(out);
     return fail(ExitBadInput, error);
@@ -175,6 +164,7 @@ int main(int argc, char** argv) {
   int code = 0;
   bool ok = true;
   if (takesEveryFrame(out) || out.pngOpen) ok = renderFrames(o, in, out, error);
+  if (ok && out.map.stream != nullptr) ok = writeMapPicture(map, out.map, error);
   if (!ok || !commitOutputs(out, error)) {
     code = ExitWriteFailed;
   } else if (o.palette && !printPalette(palette, settings.it)) {

@@ -25,7 +25,7 @@ struct RenderOptions {
   KernelChoice kernel = KernelChoice::Auto;
   ViewChoice view = ViewChoice::Fit;
   uint32_t frames = 1;
-  uint32_t fps = 0;          // 0: 30 where a clip is written, else 60
+  uint32_t frameRate = 0;    // --frame-rate: 0: 30 where a clip is written, else 60
   uint32_t threads = 0;      // 0: every core
   std::string gradientFile;  // empty: the default gradient (or the snapshot's)
   std::string snapshotFile;  // empty: the frame comes from the options
@@ -34,6 +34,11 @@ struct RenderOptions {
   std::string pngFile;
   std::string gifFile;
   std::string videoFile;
+  // --map: the parameter map of the settings' model and limit as a PNG, the
+  // animation's path drawn over it in mapPathColor unless --no-map-path.
+  std::string mapFile;
+  bool mapPath = true;
+  uint32_t mapPathColor = 0x00FFFFFF;
   bool palette = false;
   bool quiet = false;
   bool help = false;
@@ -52,7 +57,9 @@ constexpr uint32_t MaxRenderFrames = 1000000;
 constexpr uint32_t MaxRenderFps = 1000;
 constexpr uint32_t MaxRenderThreads = 1024;
 
-// Fills `options` from argv; false with a message in `error` on bad input.
-bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
+// Fills `options` from argv (core/option_grammar.h); false with a one-line
+// message in `error` on bad input.
+bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error);
 
-extern const char* const renderUsage;
+// The --help text, made from the option records and the settings table.
+std::string renderUsage();

@@ -18,7 +18,8 @@ std::vector<NamedOutput> namedOutputs(const RenderOptions& o, Outputs& out) {
                              {"--rgb", &o.rgbFile, &out.rgb, {}},
                              {"--png", &o.pngFile, &out.png, {}},
                              {"--gif", &o.gifFile, &out.gif, {}},
-                             {"--video", &o.videoFile, &out.video, {}}};
+                             {"--video", &o.videoFile, &out.video, {}},
+                             {"--map", &o.mapFile, &out.map, {}}};
   std::vector<NamedOutput> given;
   for (const NamedOutput& n : all) {
     if (!n.name->empty()) given.push_back(n);
@@ -232,7 +233,7 @@ bool commitOutputs(Outputs& out, std::string& error) {
       return false;
     }
   }
-  for (OutputFile* f : {&out.raw, &out.rgb, &out.png, &out.gif, &out.video}) {
+  for (OutputFile* f : {&out.raw, &out.rgb, &out.png, &out.gif, &out.video, &out.map}) {
     if (f->stream != nullptr && !commitOutputFile(*f, error)) return false;
   }
   return true;
@@ -243,5 +244,5 @@ void discardOutputs(Outputs& out) {
   if (out.gifOpen) abandonGifWriter(out.gifWriter);
   if (out.videoOpen) out.videoModule->abandon(out.videoWriter);
   out.pngOpen = out.gifOpen = out.videoOpen = false;
-  for (OutputFile* f : {&out.raw, &out.rgb, &out.png, &out.gif, &out.video}) discardOutputFile(*f);
+  for (OutputFile* f : {&out.raw, &out.rgb, &out.png, &out.gif, &out.video, &out.map}) discardOutputFile(*f);
 }

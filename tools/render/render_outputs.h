@@ -16,6 +16,7 @@
 
 struct Outputs {
   OutputFile raw, rgb, png, gif, video;
+  OutputFile map;  // --map: written whole once the frames are (map_output.h)
   PngWriter pngWriter;
   GifWriter gifWriter;
   const VideoModule* videoModule = nullptr;  // loaded for --video alone
