@@ -77,6 +77,8 @@ bool drawSurface(Client& client, DrawnSurface& s, const JuliaParameter* runC, ui
   s.target.buffer = buffer->pixels;
   const bool explored = client.exploring && s.output == nullptr;
   const JuliaParameter c = explored ? explorerFrame(client.explorer, client.run, s.screen, nowMs, nowUs) : *runC;
+  // The explorer's keys may have changed the palette (G, Up, Down, M).
+  if (explored) buildXrgbTable(client.run.palette, client.pixels);
   drawScreen(client.run, s.screen, c);
   if (explored) {
     // Over the shown pixels only: the frame's indices, which F12 saves, stay.
