@@ -83,6 +83,7 @@ struct DrawnSurface {
   PixelSize toplevelSize;    // an xdg_toplevel's, applied at its xdg_surface.configure
   PixelSize defaultSize;     // a window's where the compositor leaves the size to it
   bool configured = false;
+  bool reconfigured = false;  // a configure came since the last buffer: commit again
   bool closed = false;       // the compositor is done with it
   wl_callback* frameCallback = nullptr;  // a frame committed and not yet asked for again
   int32_t bufferScale = 1;   // as last set on the surface

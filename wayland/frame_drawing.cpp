@@ -104,6 +104,7 @@ bool haveBuffersOf(Client& client, DrawnSurface& s, PixelSize size) {
 void presentBuffer(Client& client, DrawnSurface& s, ShmBuffer& buffer) {
   setScaleOf(client, s);
   s.drawnLogical = s.logical;
+  s.reconfigured = false;
   wl_surface_attach(s.surface, buffer.buffer, 0, 0);
   if (client.globals.compositorVersion >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(s.surface, 0, 0, INT32_MAX, INT32_MAX);

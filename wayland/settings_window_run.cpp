@@ -72,7 +72,9 @@ RunResult runSettingsWindow(Client& client, const SaverSettings& loaded) {
       }
       canvas.scale = scale;
       Canvas target{canvas.pixels.data(), size.width, size.height, size.width};
-      if (uiDraw(*window, target)) canvas.unshown = true;
+      // A configure is acknowledged with the next commit, which also shows
+      // the decorations libdecor drew for it.
+      if (uiDraw(*window, target) || s->reconfigured) canvas.unshown = true;
       if (canvas.unshown && s->frameCallback == nullptr && (!(size == PixelSize{s->buffers.width, s->buffers.height}) ||
                                                            hasFreeBuffer(s->buffers))) {
         if (!present(client, *s, canvas)) {

@@ -49,6 +49,7 @@ void onXdgConfigure(void* data, xdg_surface* xdgSurface, uint32_t serial) {
     s.logical = s.defaultSize;
   }
   s.configured = true;
+  s.reconfigured = true;
 }
 
 const xdg_surface_listener xdgSurfaceListener = {onXdgConfigure};

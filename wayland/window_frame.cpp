@@ -30,6 +30,7 @@ void onFrameConfigure(libdecor_frame* frame, libdecor_configuration* configurati
   libdecor_frame_commit(frame, state, configuration);
   libdecor_state_free(state);
   s.configured = true;
+  s.reconfigured = true;
 }
 
 void onFrameClose(libdecor_frame*, void* data) {

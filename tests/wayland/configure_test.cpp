@@ -75,14 +75,6 @@ class ConfigureTest : public testing::Test {
 
 TEST_F(ConfigureTest, SaveWritesWhatTheSaverShows) {
   SessionProcess run = configure();
-  if (!screenshotFolder().empty()) {
-    Picture shown;
-    std::string error;
-    EXPECT_TRUE(capture(sway.session, {"-g", "0,0 " + std::to_string(uiPreferredSize(1).width) + "x" +
-                                             std::to_string(uiPreferredSize(1).height)},
-                        shown, error, screenshotFolder() + "/wayland-settings-sway.png"))
-        << error;
-  }
   ASSERT_TRUE(click(layout.centre(modelCellRect(layout.window, 5))));
   ASSERT_TRUE(click(layout.widget(WidgetKind::Button, 1, WindowAction::Preset)));  // ember
   ASSERT_TRUE(click(layout.widget(WidgetKind::Button, 0, WindowAction::Save)));
