@@ -19,22 +19,15 @@
 
 namespace {
 
-constexpr uint32_t Width = 640, Height = 480;
-
 const char* const Config =
     "output X11-1 mode 640x480 position 0 0\n"
     "default_border none\n";
+// The same 640x480 logical output at scale 2: the window's buffer is 1280x960.
+const char* const ScaledConfig =
+    "output X11-1 mode 1280x960 position 0 0 scale 2\n"
+    "default_border none\n";
 
 const std::vector<std::string> ClientArgs = {"--c", "-0.5,0.3", "--model", "3"};
-
-// The rectangle's point of a pixel, as the engine counts it.
-ExploredView viewOf(const SnapshotContents& s) {
-  return ExploredView{PlaneRectangle{s.xMin, s.xMax, s.yMin, s.yMax}, Width, Height};
-}
-double columnX(const SnapshotContents& s, double k) { return viewColumnX(viewOf(s), k); }
-double rowY(const SnapshotContents& s, double r) { return viewRowY(viewOf(s), r); }
-double spacing(const SnapshotContents& s) { return viewSpacingX(viewOf(s)); }
-double width(const SnapshotContents& s) { return s.xMax - s.xMin; }
 
 bool sameRectangle(const SnapshotContents& a, const SnapshotContents& b) {
   return a.xMin == b.xMin && a.xMax == b.xMax && a.yMin == b.yMin && a.yMax == b.yMax;
@@ -42,10 +35,15 @@ bool sameRectangle(const SnapshotContents& a, const SnapshotContents& b) {
 
 class ExplorerTest : public testing::Test {
  protected:
+  // The window's buffer fills the output: its size in pixels, and the
+  // output's scale.
+  uint32_t Width = 640, Height = 480;
+  const char* config = Config;
+
   void SetUp() override {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is missing";
     std::string error;
-    ASSERT_TRUE(startSway(sway.session, SwayBackend::X11, Config, error)) << error;
+    ASSERT_TRUE(startSway(sway.session, SwayBackend::X11, config, error)) << error;
     pictures = sway.session.home + "Pictures/Vorlith/";
     run = startInSession(sway.session, client(sway.session, ClientArgs));
     ASSERT_TRUE(eventuallyShowsOn(sway.session, "X11-1", "--c -0.5,0.3 --model 3")) << processStderr(run);
@@ -53,6 +51,16 @@ class ExplorerTest : public testing::Test {
   void TearDown() override {
     if (run.pid > 0) endWith(run, SIGTERM);
   }
+
+  // The rectangle's point of a pixel, as the engine counts it.
+  ExploredView viewOf(const SnapshotContents& s) const {
+    return ExploredView{PlaneRectangle{s.xMin, s.xMax, s.yMin, s.yMax}, Width, Height};
+  }
+  double columnX(const SnapshotContents& s, double k) const { return viewColumnX(viewOf(s), k); }
+  double rowY(const SnapshotContents& s, double r) const { return viewRowY(viewOf(s), r); }
+  double spacing(const SnapshotContents& s) const { return viewSpacingX(viewOf(s)); }
+  static double width(const SnapshotContents& s) { return s.xMax - s.xMin; }
+
 
   // xdotool on the X server sway's output window lies on, at its top left.
   bool pointer(const std::string& actions) {
@@ -121,7 +129,7 @@ class ExplorerTest : public testing::Test {
         [&] {
           Picture shown;
           std::string error;
-          if (!capture(sway.session, {"-g", "0,0 640x480"}, shown, error)) {
+          if (!capture(sway.session, {"-o", "X11-1"}, shown, error)) {
             same = testing::AssertionFailure() << error;
             return false;
           }
@@ -249,7 +257,7 @@ TEST_F(ExplorerTest, AClickInTheMapSetsC) {
     sleepMs(300);
     Picture shown;
     std::string error;
-    EXPECT_TRUE(capture(sway.session, {"-g", "0,0 640x480"}, shown, error,
+    EXPECT_TRUE(capture(sway.session, {"-o", "X11-1"}, shown, error,
                         screenshotFolder() + "/wayland-explorer-map.png"))
         << error;
     type({"i"});
@@ -263,6 +271,37 @@ TEST_F(ExplorerTest, AClickInTheMapSetsC) {
   EXPECT_EQ(chosen.cRe, c.re);
   EXPECT_EQ(chosen.cIm, c.im);
   EXPECT_TRUE(replayShown()) << "after the map's c";
+  EXPECT_EQ(processStderr(run), "");
+}
+
+// At scale 2 the pointer's logical position is read in the buffer's pixels:
+// the wheel zooms about the buffer pixel under it and a drag pans by the
+// buffer pixels it covers (xdotool moves in the X server's pixels, which are
+// the buffer's here).
+class ScaledExplorerTest : public ExplorerTest {
+ protected:
+  ScaledExplorerTest() {
+    Width = 1280;
+    Height = 960;
+    config = ScaledConfig;
+  }
+};
+
+TEST_F(ScaledExplorerTest, PointerInTheBuffersPixels) {
+  const SnapshotContents start = snapshot();
+  ASSERT_TRUE(pointerTo(322, 242));
+  ASSERT_TRUE(pointer("click 4"));
+  const SnapshotContents wheeled = snapshot();
+  EXPECT_NEAR(width(start) / width(wheeled), WheelZoom, 1e-3);
+  EXPECT_NEAR(columnX(wheeled, 322), columnX(start, 322), spacing(wheeled));
+  EXPECT_NEAR(rowY(wheeled, 242), rowY(start, 242), spacing(wheeled));
+  EXPECT_TRUE(replayShown()) << "after the wheel";
+  type({"-k", "Home"});
+  drag(1, 601, 401, 681, 441);
+  const SnapshotContents panned = snapshot();
+  EXPECT_NEAR(columnX(panned, 681), columnX(start, 601), spacing(start) / 2);
+  EXPECT_NEAR(rowY(panned, 441), rowY(start, 401), spacing(start) / 2);
+  EXPECT_TRUE(replayShown()) << "after the pan";
   EXPECT_EQ(processStderr(run), "");
 }
 
