@@ -27,6 +27,7 @@ struct wp_viewport;
 struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
 struct libdecor;
+struct wl_cursor_theme;
 struct libdecor_frame;
 struct SettingsWindow;
 
@@ -118,6 +119,8 @@ struct Client {
   bool exploring = false;
   SettingsWindow* settingsWindow = nullptr;  // --configure: the window's model
   libdecor* decorations = nullptr;           // null: the window goes undecorated
+  wl_cursor_theme* cursorTheme = nullptr;    // the arrow over the windows
+  wl_surface* cursorSurface = nullptr;
   xkb_context* xkb = nullptr;
   std::vector<std::unique_ptr<OutputRecord>> outputs;
   std::vector<std::unique_ptr<SeatRecord>> seats;

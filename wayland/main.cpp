@@ -19,6 +19,7 @@
 #include "wayland/event_loop.h"
 #include "wayland/outputs.h"
 #include "wayland/pixel_rows.h"
+#include "wayland/pointer_cursor.h"
 #include "wayland/registry.h"
 #include "wayland/settings_window_run.h"
 #include "wayland/surfaces.h"
@@ -47,6 +48,7 @@ std::string displayName() {
 // Everything the run made on the connection, then the connection.
 void closeClient(Client& client) {
   destroySurfaces(client);
+  freePointerCursor(client);
   stopDecorations(client);
   destroyGlobals(client);
   if (client.display != nullptr) wl_display_disconnect(client.display);
@@ -70,6 +72,7 @@ bool startClient(Client& client, RunResult& result) {
   if (mode == RunMode::Window || mode == RunMode::Configure) {
     // Undecorated where libdecor cannot start.
     startDecorations(client);
+    loadPointerCursor(client);
     if (!syncWithCompositor(client, result)) return false;
   }
   if (mode == RunMode::Configure) return true;  // its window comes with it

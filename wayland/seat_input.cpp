@@ -10,6 +10,7 @@
 #include "posix/monotonic_clock.h"
 #include "ui/settings_window.h"
 #include "wayland/frame_drawing.h"
+#include "wayland/pointer_cursor.h"
 
 namespace {
 
@@ -131,8 +132,13 @@ void onPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface
   seat.pointerFocus = surfaceRecordOf(*seat.client, surface);
   seat.pointerX = wl_fixed_to_double(x);
   seat.pointerY = wl_fixed_to_double(y);
-  // No cursor over a saver: a null cursor surface hides it.
-  if (seat.client->options->mode == RunMode::Saver) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+  // No cursor over a saver: a null cursor surface hides it. Over a window the
+  // arrow; over libdecor's decorations libdecor sets its own.
+  if (seat.client->options->mode == RunMode::Saver) {
+    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+  } else if (seat.pointerFocus != nullptr) {
+    showPointerCursor(*seat.client, pointer, serial);
+  }
   pointerMoved(seat);
 }
 
