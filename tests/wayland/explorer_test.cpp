@@ -33,6 +33,11 @@ bool sameRectangle(const SnapshotContents& a, const SnapshotContents& b) {
   return a.xMin == b.xMin && a.xMax == b.xMax && a.yMin == b.yMin && a.yMax == b.yMax;
 }
 
+bool sameSnapshot(const SnapshotContents& a, const SnapshotContents& b) {
+  return sameRectangle(a, b) && a.cRe == b.cRe && a.cIm == b.cIm && a.model == b.model && a.it == b.it &&
+         std::memcmp(&a.gradient, &b.gradient, sizeof a.gradient) == 0;
+}
+
 class ExplorerTest : public testing::Test {
  protected:
   // The window's buffer fills the output: its size in pixels, and the
@@ -84,10 +89,8 @@ class ExplorerTest : public testing::Test {
     ASSERT_EQ(runInSession(sway.session, argv).exitCode, 0);
   }
 
-  // F12 until the next snapshot is saved; its contents. The frames wait for
-  // the next explorerFrame, so a moment passes first.
-  SnapshotContents snapshot() {
-    sleepMs(300);
+  // F12 until the next snapshot is saved; its contents.
+  SnapshotContents saveOne() {
     const std::string base = pictures + "scr" + std::to_string(saved);
     expectedOut += "saved " + base + ".kwv and " + base + ".png\n";
     EXPECT_TRUE(eventually(
@@ -104,6 +107,20 @@ class ExplorerTest : public testing::Test {
     std::string error;
     EXPECT_TRUE(readSnapshotRecord(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), contents, error))
         << lastKwv << ": " << error;
+    return contents;
+  }
+
+  // The snapshot after an action: every action here changes the frame, which
+  // comes with the next explorerFrame, so a snapshot the same as the one
+  // before is taken again a moment later (on a loaded machine).
+  SnapshotContents snapshot() {
+    SnapshotContents contents{};
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      sleepMs(300);
+      contents = saveOne();
+      if (saved == 1 || !sameSnapshot(contents, previous)) break;
+    }
+    previous = contents;
     return contents;
   }
 
@@ -157,6 +174,7 @@ class ExplorerTest : public testing::Test {
   SessionProcess run;
   std::string pictures, expectedOut, lastKwv;
   int saved = 0;
+  SnapshotContents previous{};
 };
 
 // Zoom at the pointer, pan, zoom into a box, the keys' zoom and the way back.
