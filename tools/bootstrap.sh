@@ -13,7 +13,7 @@ target=${1:-test}
 native=(
   cmake make g++ pkg-config googletest libbenchmark-dev libpng-dev
   libgif-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
-  libx11-dev libxext-dev libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  libx11-dev libxext-dev libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libdecor-0-dev
 )
 display=(xvfb xauth x11-apps imagemagick xdotool x11-utils procps)
 windows=(
@@ -23,7 +23,7 @@ windows=(
 )
 tests=(
   clang libclang-rt-14-dev xserver-xephyr libxml2-utils dpkg-dev
-  xscreensaver xscreensaver-data nsis sway grim wtype lintian
+  xscreensaver xscreensaver-data nsis sway grim wtype weston lintian
   emscripten nodejs chromium python3-websocket
 )
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/explorer.h"
 #include "core/saver_run.h"
+#include "wayland/key_mapping.h"
 #include "wayland/shm_buffers.h"
 #include "wayland/surface_scale.h"
 #include "wayland/wayland_options.h"
@@ -24,6 +26,10 @@ struct wp_viewporter;
 struct wp_viewport;
 struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
+struct libdecor;
+struct wl_cursor_theme;
+struct libdecor_frame;
+struct SettingsWindow;
 
 struct Client;
 struct DrawnSurface;
@@ -47,6 +53,12 @@ struct SeatRecord {
   wl_pointer* pointer = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
+  // The pointer over one of the client's surfaces (null: over none, or over
+  // the decorations libdecor draws), where it is, and what it holds.
+  DrawnSurface* pointerFocus = nullptr;
+  double pointerX = 0, pointerY = 0;  // surface-local, logical
+  uint32_t heldButtons = 0;           // uiButtonBit of each button held
+  WheelSteps wheel;
 };
 
 // Where the run's finished pieces of a surface go: the buffer being drawn.
@@ -63,17 +75,21 @@ struct DrawnSurface {
   zwlr_layer_surface_v1* layerSurface = nullptr;
   xdg_surface* xdgSurface = nullptr;
   xdg_toplevel* toplevel = nullptr;
+  libdecor_frame* frame = nullptr;  // the window's, where libdecor decorates it
   wp_viewport* viewport = nullptr;
   wp_fractional_scale_v1* fractionalScale = nullptr;
   uint32_t scale120 = 0;  // the fractional scale, n/120; 0 before the first
   std::vector<OutputRecord*> entered;
   PixelSize logical;         // the configured size
   PixelSize toplevelSize;    // an xdg_toplevel's, applied at its xdg_surface.configure
+  PixelSize defaultSize;     // a window's where the compositor leaves the size to it
   bool configured = false;
+  bool reconfigured = false;  // a configure came since the last buffer: commit again
   bool closed = false;       // the compositor is done with it
   wl_callback* frameCallback = nullptr;  // a frame committed and not yet asked for again
   int32_t bufferScale = 1;   // as last set on the surface
   PixelSize viewportSize;    // the viewport destination as last set
+  PixelSize drawnLogical;    // the logical size the last buffer was drawn for
   ShmBufferPair buffers;
   RunScreen screen;          // for the buffers' size
   XrgbTarget target;
@@ -97,6 +113,14 @@ struct Client {
   SaverRun run;
   uint32_t pixels[256] = {};  // the run's palette as XRGB8888
   std::string snapshotFolder;  // F12's, in the window
+  // The window's explorer (the default mode): its input goes there, not to
+  // the run, once the window has a size.
+  Explorer explorer;
+  bool exploring = false;
+  SettingsWindow* settingsWindow = nullptr;  // --configure: the window's model
+  libdecor* decorations = nullptr;           // null: the window goes undecorated
+  wl_cursor_theme* cursorTheme = nullptr;    // the arrow over the windows
+  wl_surface* cursorSurface = nullptr;
   xkb_context* xkb = nullptr;
   std::vector<std::unique_ptr<OutputRecord>> outputs;
   std::vector<std::unique_ptr<SeatRecord>> seats;

@@ -36,10 +36,9 @@ bool connectionLost(Client& client, int savedErrno, RunResult& result) {
   return false;
 }
 
-// Sends what is queued, waits for the connection or a signal (at most
-// `timeout`, null: no limit) and handles what came. False with the result
-// when the run ends.
-bool pumpOnce(Client& client, const timespec* timeout, RunResult& result) {
+}  // namespace
+
+bool pumpConnection(Client& client, const timespec* timeout, RunResult& result) {
   wl_display* display = client.display;
   while (wl_display_prepare_read(display) != 0) {
     if (wl_display_dispatch_pending(display) < 0) return connectionLost(client, errno, result);
@@ -75,6 +74,8 @@ bool pumpOnce(Client& client, const timespec* timeout, RunResult& result) {
   return true;
 }
 
+namespace {
+
 void onSyncDone(void* data, wl_callback* callback, uint32_t) {
   *static_cast<bool*>(data) = true;
   wl_callback_destroy(callback);
@@ -104,7 +105,7 @@ bool syncWithCompositor(Client& client, RunResult& result) {
   wl_callback* callback = wl_display_sync(client.display);
   wl_callback_add_listener(callback, &syncListener, &done);
   while (!done) {
-    if (!pumpOnce(client, nullptr, result)) {
+    if (!pumpConnection(client, nullptr, result)) {
       if (!done) wl_callback_destroy(callback);
       return false;
     }
@@ -124,8 +125,7 @@ RunResult runFrames(Client& client) {
     if (takeSnapshotRequest(client.run)) saveSnapshot(client);
     uint64_t now = monotonicUs();
     if (anySurfaceReady(client) && now >= due) {
-      const JuliaParameter c = frameParameter(client.run, millisecondClock(), now);
-      if (!drawReadySurfaces(client, c)) {
+      if (!drawReadySurfaces(client, millisecondClock(), now)) {
         result.end = RunEnd::Failed;
         result.why = client.failure;
         return result;
@@ -143,6 +143,6 @@ RunResult runFrames(Client& client) {
       wait = {static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u * 1000u)};
       timeout = &wait;
     }
-    if (!pumpOnce(client, timeout, result)) return result;
+    if (!pumpConnection(client, timeout, result)) return result;
   }
 }

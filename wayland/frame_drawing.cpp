@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "ui/explorer_overlay.h"
 #include "viewporter-client-protocol.h"
 #include "wayland/pixel_rows.h"
 
@@ -37,14 +38,11 @@ int32_t integerScale(const DrawnSurface& s) {
 
 // Buffers and the run's screen for a new physical size.
 bool resize(Client& client, DrawnSurface& s, PixelSize size) {
-  if (!allocateBufferPair(s.buffers, client.globals.shm, size.width, size.height)) {
-    client.failure = "cannot make two " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                     " shared-memory buffers";
-    return false;
-  }
+  if (!haveBuffersOf(client, s, size)) return false;
   s.target.pixels = client.pixels;
   s.target.stride = s.buffers.stride;
   reshapeScreen(client.run, s.screen, size.width, size.height, ScreenBuffer{}, ScreenPixels{writePiece, &s.target});
+  if (client.exploring && s.output == nullptr) explorerReshape(client.explorer, client.run, s.screen);
   return true;
 }
 
@@ -67,7 +65,9 @@ void setScaleOf(Client& client, DrawnSurface& s) {
   }
 }
 
-bool drawSurface(Client& client, DrawnSurface& s, JuliaParameter c) {
+// c is the run's for the outputs' surfaces; the window's comes from its
+// explorer, whose view and settings are given to the screen first.
+bool drawSurface(Client& client, DrawnSurface& s, const JuliaParameter* runC, uint32_t nowMs, uint64_t nowUs) {
   const PixelSize size = physicalSize(s);
   if (size.width != s.buffers.width || size.height != s.buffers.height) {
     if (!resize(client, s, size)) return false;
@@ -75,9 +75,37 @@ bool drawSurface(Client& client, DrawnSurface& s, JuliaParameter c) {
   ShmBuffer* buffer = freeBuffer(s.buffers);
   if (buffer == nullptr) return true;
   s.target.buffer = buffer->pixels;
+  const bool explored = client.exploring && s.output == nullptr;
+  const JuliaParameter c = explored ? explorerFrame(client.explorer, client.run, s.screen, nowMs, nowUs) : *runC;
+  // The explorer's keys may have changed the palette (G, Up, Down, M).
+  if (explored) buildXrgbTable(client.run.palette, client.pixels);
   drawScreen(client.run, s.screen, c);
+  if (explored) {
+    // Over the shown pixels only: the frame's indices, which F12 saves, stay.
+    Canvas canvas{buffer->pixels, s.buffers.width, s.buffers.height, s.buffers.stride / 4};
+    drawExplorerOverlay(canvas, explorerOverlay(client.explorer, client.run));
+  }
+  presentBuffer(client, s, *buffer);
+  return true;
+}
+
+}  // namespace
+
+bool haveBuffersOf(Client& client, DrawnSurface& s, PixelSize size) {
+  if (size.width == s.buffers.width && size.height == s.buffers.height && s.buffers.memory != nullptr) return true;
+  if (!allocateBufferPair(s.buffers, client.globals.shm, size.width, size.height)) {
+    client.failure = "cannot make two " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                     " shared-memory buffers";
+    return false;
+  }
+  return true;
+}
+
+void presentBuffer(Client& client, DrawnSurface& s, ShmBuffer& buffer) {
   setScaleOf(client, s);
-  wl_surface_attach(s.surface, buffer->buffer, 0, 0);
+  s.drawnLogical = s.logical;
+  s.reconfigured = false;
+  wl_surface_attach(s.surface, buffer.buffer, 0, 0);
   if (client.globals.compositorVersion >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(s.surface, 0, 0, INT32_MAX, INT32_MAX);
   } else {
@@ -86,11 +114,13 @@ bool drawSurface(Client& client, DrawnSurface& s, JuliaParameter c) {
   s.frameCallback = wl_surface_frame(s.surface);
   wl_callback_add_listener(s.frameCallback, &frameListener, &s);
   wl_surface_commit(s.surface);
-  buffer->busy = true;
-  return true;
+  buffer.busy = true;
 }
 
-}  // namespace
+BufferPoint bufferPointOf(const DrawnSurface& s, double surfaceX, double surfaceY) {
+  return {bufferCoordinate(surfaceX, s.drawnLogical.width, s.buffers.width),
+          bufferCoordinate(surfaceY, s.drawnLogical.height, s.buffers.height)};
+}
 
 PixelSize physicalSize(const DrawnSurface& s) {
   if (usesFractionalScale(s)) return fractionalScaledSize(s.logical, s.scale120);
@@ -113,9 +143,17 @@ bool anySurfaceReady(const Client& client) {
   return false;
 }
 
-bool drawReadySurfaces(Client& client, JuliaParameter c) {
+bool drawReadySurfaces(Client& client, uint32_t nowMs, uint64_t nowUs) {
+  // One c for all the outputs' surfaces: the run's frame starts once.
+  bool started = false;
+  JuliaParameter c{};
   for (const auto& s : client.surfaces) {
-    if (readyToDraw(*s) && !drawSurface(client, *s, c)) return false;
+    if (!readyToDraw(*s)) continue;
+    if (!started && !(client.exploring && s->output == nullptr)) {
+      c = frameParameter(client.run, nowMs, nowUs);
+      started = true;
+    }
+    if (!drawSurface(client, *s, &c, nowMs, nowUs)) return false;
   }
   return true;
 }

@@ -1,6 +1,6 @@
 // vorlith-wayland: the Vorlith animation on a Wayland compositor, in a window
-// of its own, over every output as a screen saver (--saver), or as a live
-// wallpaper (--background).
+// of its own to explore, over every output as a screen saver (--saver), or as
+// a live wallpaper (--background); or the settings window (--configure).
 #include <wayland-client.h>
 
 #include <cerrno>
@@ -19,9 +19,12 @@
 #include "wayland/event_loop.h"
 #include "wayland/outputs.h"
 #include "wayland/pixel_rows.h"
+#include "wayland/pointer_cursor.h"
 #include "wayland/registry.h"
+#include "wayland/settings_window_run.h"
 #include "wayland/surfaces.h"
 #include "wayland/wayland_options.h"
+#include "wayland/window_frame.h"
 
 namespace {
 
@@ -45,6 +48,8 @@ std::string displayName() {
 // Everything the run made on the connection, then the connection.
 void closeClient(Client& client) {
   destroySurfaces(client);
+  freePointerCursor(client);
+  stopDecorations(client);
   destroyGlobals(client);
   if (client.display != nullptr) wl_display_disconnect(client.display);
   client.display = nullptr;
@@ -63,7 +68,17 @@ bool startClient(Client& client, RunResult& result) {
     return false;
   }
   client.globalsKnown = true;
-  if (client.options->mode == RunMode::Window) {
+  const RunMode mode = client.options->mode;
+  if (mode == RunMode::Window || mode == RunMode::Configure) {
+    // Undecorated where libdecor cannot start.
+    startDecorations(client);
+    loadPointerCursor(client);
+    if (!syncWithCompositor(client, result)) return false;
+  }
+  if (mode == RunMode::Configure) return true;  // its window comes with it
+  if (mode == RunMode::Window) {
+    startExplorer(client.explorer, client.run);
+    client.exploring = true;
     createWindowSurface(client);
     return true;
   }
@@ -110,7 +125,8 @@ int main(int argc, char** argv) {
     return fail(ExitFailed, "cannot connect to the Wayland compositor at " + displayName() + ": " +
                                 std::strerror(errno));
   }
-  if (!startRun(client.run, settings, runOptionsOf(options), millisecondClock(), monotonicUs())) {
+  const bool configuring = options.mode == RunMode::Configure;
+  if (!configuring && !startRun(client.run, settings, runOptionsOf(options), millisecondClock(), monotonicUs())) {
     wl_display_disconnect(client.display);
     return fail(ExitFailed, "out of memory");
   }
@@ -120,7 +136,7 @@ int main(int argc, char** argv) {
 
   RunResult result;
   const uint64_t startUs = monotonicUs();
-  if (startClient(client, result)) result = runFrames(client);
+  if (startClient(client, result)) result = configuring ? runSettingsWindow(client, settings) : runFrames(client);
   if (options.shared.reportFrames) {
     std::fprintf(stderr, "vorlith-wayland: %llu frames in %.3f s\n", static_cast<unsigned long long>(client.framesDrawn),
                  static_cast<double>(monotonicUs() - startUs) / 1e6);

@@ -69,7 +69,9 @@ void destroyOutputs(Client& client) {
 }
 
 void coverOutputs(Client& client) {
-  if (!client.globalsKnown || client.options->mode == RunMode::Window) return;
+  if (!client.globalsKnown || client.options->mode == RunMode::Window || client.options->mode == RunMode::Configure) {
+    return;
+  }
   for (const auto& output : client.outputs) {
     if (output->described && output->surface == nullptr && !output->refused && covers(client, *output)) {
       output->surface = createOutputSurface(client, *output);

@@ -37,7 +37,7 @@ void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     g.wmBase = bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 2);
     xdg_wm_base_add_listener(g.wmBase, &wmBaseListener, &client);
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && g.layerShell == nullptr &&
-             mode != RunMode::Window && !client.options->fullscreen) {
+             (mode == RunMode::Saver || mode == RunMode::Background) && !client.options->fullscreen) {
     g.layerShell = bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, 3);
   } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && g.viewporter == nullptr) {
     g.viewporter = bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
@@ -77,6 +77,7 @@ bool hasNeededGlobals(const Client& client, std::string& why) {
   }
   switch (client.options->mode) {
     case RunMode::Window:
+    case RunMode::Configure:
       if (g.wmBase == nullptr) why = "the compositor offers no xdg_wm_base for a window";
       break;
     case RunMode::Saver:

@@ -20,3 +20,8 @@ PixelSize fractionalScaledSize(PixelSize logical, uint32_t scale120);
 // The integer scale for a surface on these outputs: the largest of theirs, so
 // that no output shows it blurred; `fallback` while it is on none.
 int32_t integerScaleOn(const std::vector<int32_t>& outputScales, int32_t fallback);
+
+// A surface-local position (wl_pointer's logical coordinates) in the pixels of
+// a buffer of bufferSide shown over logicalSide, rounded down: the buffer's
+// pixel under the pointer, whether an integer or a fractional scale made it.
+int32_t bufferCoordinate(double logical, uint32_t logicalSide, uint32_t bufferSide);

@@ -4,6 +4,7 @@
 
 #include "viewporter-client-protocol.h"
 #include "wayland/outputs.h"
+#include "wayland/window_frame.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 #ifdef VORLITH_FRACTIONAL_SCALE
@@ -11,9 +12,6 @@
 #endif
 
 namespace {
-
-// The X11 saver's own window starts at this size too.
-constexpr PixelSize DefaultWindowSize = {800, 600};
 
 void onEnter(void* data, wl_surface*, wl_output* output) {
   DrawnSurface& s = *static_cast<DrawnSurface*>(data);
@@ -48,9 +46,10 @@ void onXdgConfigure(void* data, xdg_surface* xdgSurface, uint32_t serial) {
   if (s.toplevelSize.width != 0 && s.toplevelSize.height != 0) {
     s.logical = s.toplevelSize;
   } else if (s.logical.width == 0 || s.logical.height == 0) {
-    s.logical = DefaultWindowSize;
+    s.logical = s.defaultSize;
   }
   s.configured = true;
+  s.reconfigured = true;
 }
 
 const xdg_surface_listener xdgSurfaceListener = {onXdgConfigure};
@@ -61,7 +60,12 @@ void onToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t heigh
 }
 
 void onToplevelClose(void* data, xdg_toplevel*) {
-  runEvent(static_cast<DrawnSurface*>(data)->client->run, RunEvent{.kind = RunEventKind::Close});
+  DrawnSurface& s = *static_cast<DrawnSurface*>(data);
+  if (s.client->options->mode == RunMode::Configure) {
+    s.closed = true;  // the settings window's Cancel
+  } else {
+    runEvent(s.client->run, RunEvent{.kind = RunEventKind::Close});
+  }
 }
 
 // Versions 4 and 5 only, which are not bound.
@@ -100,13 +104,14 @@ DrawnSurface* newSurface(Client& client, OutputRecord* output) {
   return s;
 }
 
-void makeToplevel(DrawnSurface& s, Client& client) {
+void makeToplevel(DrawnSurface& s, Client& client, const WindowLook& look) {
   s.xdgSurface = xdg_wm_base_get_xdg_surface(client.globals.wmBase, s.surface);
   xdg_surface_add_listener(s.xdgSurface, &xdgSurfaceListener, &s);
   s.toplevel = xdg_surface_get_toplevel(s.xdgSurface);
   xdg_toplevel_add_listener(s.toplevel, &toplevelListener, &s);
-  xdg_toplevel_set_title(s.toplevel, "Vorlith");
-  xdg_toplevel_set_app_id(s.toplevel, "vorlith");
+  xdg_toplevel_set_title(s.toplevel, look.title);
+  xdg_toplevel_set_app_id(s.toplevel, look.appId);
+  s.defaultSize = look.defaultSize;
 }
 
 void makeLayerSurface(DrawnSurface& s, Client& client, OutputRecord& output) {
@@ -140,7 +145,7 @@ DrawnSurface* createOutputSurface(Client& client, OutputRecord& output) {
   if (client.globals.layerShell != nullptr) {
     makeLayerSurface(*s, client, output);
   } else {
-    makeToplevel(*s, client);
+    makeToplevel(*s, client, ExplorerWindowLook);
     xdg_toplevel_set_fullscreen(s->toplevel, output.output);
   }
   // The first commit carries no buffer; the compositor answers with a configure.
@@ -148,9 +153,17 @@ DrawnSurface* createOutputSurface(Client& client, OutputRecord& output) {
   return s;
 }
 
-DrawnSurface* createWindowSurface(Client& client) {
+DrawnSurface* createWindowSurface(Client& client, const WindowLook& look) {
   DrawnSurface* s = newSurface(client, nullptr);
-  makeToplevel(*s, client);
+  if (client.decorations != nullptr) {
+    decorateWindow(client, *s, look.title, look.appId, look.defaultSize, look.minimum);
+    return s;
+  }
+  makeToplevel(*s, client, look);
+  if (look.minimum.width != 0) {
+    xdg_toplevel_set_min_size(s->toplevel, static_cast<int32_t>(look.minimum.width),
+                              static_cast<int32_t>(look.minimum.height));
+  }
   wl_surface_commit(s->surface);
   return s;
 }
@@ -162,11 +175,15 @@ void destroySurface(Client& client, DrawnSurface* s) {
   if (s->fractionalScale != nullptr) wp_fractional_scale_v1_destroy(s->fractionalScale);
 #endif
   if (s->layerSurface != nullptr) zwlr_layer_surface_v1_destroy(s->layerSurface);
+  destroyWindowFrame(*s);
   if (s->toplevel != nullptr) xdg_toplevel_destroy(s->toplevel);
   if (s->xdgSurface != nullptr) xdg_surface_destroy(s->xdgSurface);
   wl_surface_destroy(s->surface);
   releaseBufferPair(s->buffers);
   if (s->output != nullptr && s->output->surface == s) s->output->surface = nullptr;
+  for (const auto& seat : client.seats) {
+    if (seat->pointerFocus == s) seat->pointerFocus = nullptr;
+  }
   std::erase_if(client.surfaces, [s](const auto& owned) { return owned.get() == s; });
 }
 

@@ -5,7 +5,16 @@
 #include "wayland/client.h"
 
 DrawnSurface* createOutputSurface(Client& client, OutputRecord& output);
-DrawnSurface* createWindowSurface(Client& client);
+// A window of its own: decorated through libdecor where it started, else a
+// plain xdg_toplevel.
+struct WindowLook {
+  const char* title;
+  const char* appId;
+  PixelSize defaultSize;  // where the compositor leaves the size to the client
+  PixelSize minimum;
+};
+constexpr WindowLook ExplorerWindowLook = {"Vorlith", "vorlith", {800, 600}, {0, 0}};
+DrawnSurface* createWindowSurface(Client& client, const WindowLook& look = ExplorerWindowLook);
 
 // Frees the surface and what was made for it, and forgets it.
 void destroySurface(Client& client, DrawnSurface* surface);

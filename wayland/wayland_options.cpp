@@ -1,8 +1,20 @@
 #include "wayland/wayland_options.h"
 
+#include <algorithm>
+
 #include "core/option_values.h"
 
 namespace {
+
+const char* modeName(RunMode mode) {
+  switch (mode) {
+    case RunMode::Saver: return "--saver";
+    case RunMode::Background: return "--background";
+    case RunMode::Configure: return "--configure";
+    case RunMode::Window: break;
+  }
+  return "";
+}
 
 CommandOption modeOption(const char* name, RunMode mode, WaylandOptions& o, std::string help) {
   CommandOption option;
@@ -10,7 +22,8 @@ CommandOption modeOption(const char* name, RunMode mode, WaylandOptions& o, std:
   option.help = std::move(help);
   option.take = [&o, mode](const OptionUse&, OptionFault& fault) {
     if (o.mode != RunMode::Window && o.mode != mode) {
-      fault.line = "--saver and --background exclude each other";
+      const RunMode first = std::min(o.mode, mode), second = std::max(o.mode, mode);
+      fault.line = std::string(modeName(first)) + " and " + modeName(second) + " exclude each other";
       return false;
     }
     o.mode = mode;
@@ -22,15 +35,18 @@ CommandOption modeOption(const char* name, RunMode mode, WaylandOptions& o, std:
 CommandGrammar waylandGrammar(WaylandOptions& o) {
   CommandGrammar g;
   g.head =
-      "usage: vorlith-wayland [--saver | --background] [options]\n"
+      "usage: vorlith-wayland [--saver | --background | --configure] [options]\n"
       "Draws the Vorlith fractal animation on a Wayland compositor: in a window of\n"
-      "its own, over every output as a screen saver, or as a live wallpaper.\n"
+      "its own to explore, over every output as a screen saver, or as a live\n"
+      "wallpaper; or opens the settings window.\n"
       "\n";
   g.options.push_back(modeOption("saver", RunMode::Saver, o,
                                  "cover every output (wlr-layer-shell overlay, else a fullscreen window on "
                                  "each); a key or a button ends it"));
   g.options.push_back(
       modeOption("background", RunMode::Background, o, "a live wallpaper on the background layer of every output"));
+  g.options.push_back(modeOption("configure", RunMode::Configure, o,
+                                 "the settings window: Save writes the settings file both Linux savers read"));
   g.options.push_back(textOption({"output"}, "NAME", "an output name such as HDMI-A-1", o.outputName,
                                  "with --saver or --background: only the output NAME"));
   g.options.push_back(flagOption({"fullscreen"}, o.fullscreen,
@@ -54,8 +70,13 @@ CommandGrammar waylandGrammar(WaylandOptions& o) {
   g.tail =
       "The fractal's settings that no option gives come from\n"
       "$XDG_CONFIG_HOME/vorlith/settings.bin where it exists, else the defaults above.\n"
-      "In its own window: q, Escape or closing it quits; F12 saves the frame's\n"
-      "parameters and picture as scrN.kwv and scrN.png in $XDG_PICTURES_DIR/Vorlith.\n";
+      "In its own window: the wheel zooms at the pointer, a left drag pans, a right\n"
+      "drag zooms into the box; + and - zoom, Backspace and Home go back; Space\n"
+      "pauses c, Left and Right step it (PageUp, PageDown ten steps); C shows the\n"
+      "map of c, a click there sets it; M, Up and Down, G change the model, the\n"
+      "limit and the gradient; H shows the help, I the numbers. q, Escape or\n"
+      "closing it quits; F12 saves the frame's parameters and picture as scrN.kwv\n"
+      "and scrN.png in $XDG_PICTURES_DIR/Vorlith.\n";
   return g;
 }
 
@@ -76,7 +97,7 @@ bool parseWaylandOptions(int argc, const char* const* argv, WaylandOptions& o, s
     error = "--fullscreen needs --saver";
     return false;
   }
-  if (!o.outputName.empty() && o.mode == RunMode::Window) {
+  if (!o.outputName.empty() && (o.mode == RunMode::Window || o.mode == RunMode::Configure)) {
     error = "--output needs --saver or --background";
     return false;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Command line of vorlith-wayland: the X11 saver's options for the fractal,
 // the frame rate and the threads (linux/options.h), and those of Wayland alone
-// (--saver, --background, --output, --fullscreen, --c). One or two dashes,
+// (--saver, --background, --configure, --output, --fullscreen, --c). One or two dashes,
 // --name=value, as the X11 saver takes them; --fps is --max-frame-rate here.
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,9 @@
 #include "engine/view.h"
 #include "linux/options.h"
 
-enum class RunMode { Window, Saver, Background };
+// Window: the animation in a window of its own, with the explorer; Configure:
+// the settings window, whose Save writes the settings file.
+enum class RunMode { Window, Saver, Background, Configure };
 
 struct WaylandOptions {
   RunMode mode = RunMode::Window;

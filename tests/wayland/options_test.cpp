@@ -108,6 +108,32 @@ TEST(WaylandOptionsTest, MistakesGiveOneLine) {
   }
 }
 
+// The settings window opens on the settings the options resolve to; it
+// excludes the other modes and their options.
+TEST(WaylandOptionsTest, ConfigureIsAModeOfItsOwn) {
+  WaylandOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--configure", "--model", "2"}, o, error)) << error;
+  EXPECT_EQ(o.mode, RunMode::Configure);
+  EXPECT_EQ(o.shared.model, 2u);
+  const struct {
+    std::vector<const char*> args;
+    std::string error;
+  } cases[] = {
+      {{"--configure", "--saver"}, "--saver and --configure exclude each other"},
+      {{"--background", "--configure"}, "--background and --configure exclude each other"},
+      {{"--configure", "--output", "DP-1"}, "--output needs --saver or --background"},
+      {{"--configure", "--fullscreen"}, "--fullscreen needs --saver"},
+      {{"--configure=yes"}, "--configure takes no value"},
+  };
+  for (const auto& c : cases) {
+    WaylandOptions bad;
+    EXPECT_FALSE(parse(c.args, bad, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_NE(std::string(waylandUsage).find("--configure"), std::string::npos);
+}
+
 TEST(WaylandOptionsTest, UsageNamesEveryWaylandOption) {
   for (const char* name : {"--saver", "--background", "--output NAME", "--fullscreen", "--fps N", "--c RE,IM",
                            "--delay USEC", "--gradient G", "--threads N"}) {

@@ -236,6 +236,46 @@ bool startSway(SwaySession& s, SwayBackend backend, const std::string& config, s
   return true;
 }
 
+bool startWeston(SwaySession& s, uint32_t width, uint32_t height, std::string& error) {
+  s.folder = freshFolder("weston");
+  s.runtimeDir = freshRuntimeFolder();
+  s.home = s.folder + "home/";
+  makePrivateFolder(s.home);
+  char background[16];
+  std::snprintf(background, sizeof background, "0xff%06x", WestonBackground);
+  writeFile(s.folder + "weston.ini", std::string("[core]\nshell=desktop-shell.so\nidle-time=0\n[shell]\npanel-position=none\n") +
+                                         "background-color=" + background + "\n");
+  ::chmod((s.folder + "weston.ini").c_str(), 0644);
+  s.client = s.folder + "vorlith-wayland";
+  std::filesystem::copy_file(VORLITH_WAYLAND_CLIENT, s.client);
+  ::chmod(s.client.c_str(), 0755);
+  if (!startXvfb(s, error)) return false;
+  s.display = "wayland-weston";
+  Environment environment = sessionEnvironment(s);
+  environment.push_back({"DISPLAY", s.xDisplay});
+  s.pid = spawn(asSessionUser(environment, {"weston", "--backend=x11-backend.so", "--use-pixman",
+                                            "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                                            "--socket=" + s.display, "--idle-time=0",
+                                            "--config=" + s.folder + "weston.ini"}),
+                s.folder + "weston.out", s.folder + "weston.log");
+  const bool ready = eventually(
+      [&] {
+        int status = 0;
+        if (::waitpid(s.pid, &status, WNOHANG) == s.pid) {
+          s.pid = -1;
+          return true;
+        }
+        return std::filesystem::exists(s.runtimeDir + s.display);
+      },
+      10000);
+  if (!ready || s.pid < 0) {
+    error = "weston did not start: " + readFile(s.folder + "weston.log");
+    stopSway(s);
+    return false;
+  }
+  return true;
+}
+
 void stopSway(SwaySession& s) {
   if (s.pid > 0) {
     ::kill(s.pid, SIGTERM);

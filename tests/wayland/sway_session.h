@@ -40,6 +40,12 @@ std::string freshFolder(const std::string& name);
 // session shares its parent's folders and draws inside it.
 bool startSway(SwaySession& session, SwayBackend backend, const std::string& config, std::string& error,
                const SwaySession* parent = nullptr);
+// Weston instead (it offers no xdg-decoration, so clients decorate
+// themselves): its X11 backend on a private Xvfb of its own, an output of
+// width x height with the desktop shell and no panel, its background
+// WestonBackground; xdotool drives the pointer there and `xwd` captures it.
+constexpr uint32_t WestonBackground = 0x204060;
+bool startWeston(SwaySession& session, uint32_t width, uint32_t height, std::string& error);
 // Ends sway (and its Xvfb); also by the destructor of SwaySessionGuard.
 void stopSway(SwaySession& session);
 // SIGKILL to sway: the compositor goes away without a goodbye.
