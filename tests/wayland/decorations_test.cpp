@@ -63,6 +63,12 @@ class WestonTest : public testing::Test {
   static constexpr uint32_t ScreenWidth = 1280, ScreenHeight = 1024;
 
   void SetUp() override {
+#ifdef VORLITH_SANITIZED_BUILD
+    // libdecor draws weston's title bar with its cairo plugin (pango,
+    // fontconfig), which the sanitizers' slow unwinder, needed to tell
+    // libdecor's own leak, takes minutes over; the native build tests it.
+    GTEST_SKIP() << "libdecor's title bar is tested in the build without sanitizers";
+#endif
     for (const char* tool : {"weston", "Xvfb", "xwd", "convert", "xdotool"}) {
       if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
         GTEST_SKIP() << tool << " is missing";

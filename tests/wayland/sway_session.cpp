@@ -41,6 +41,10 @@ Environment sessionEnvironment(const SwaySession& s) {
                    {"XDG_CONFIG_HOME", s.home + ".config"},
                    {"XDG_RUNTIME_DIR", withoutSlash(s.runtimeDir)}};
   if (!s.display.empty()) e.push_back({"WAYLAND_DISPLAY", s.display});
+  // The sanitizers' options reach the programs of a sanitized build.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name); value != nullptr && value[0] != '\0') e.push_back({name, value});
+  }
   if (!s.ipcSocket.empty()) e.push_back({"SWAYSOCK", s.ipcSocket});
   return e;
 }
