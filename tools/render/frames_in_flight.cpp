@@ -7,12 +7,15 @@
 #include <thread>
 #include <vector>
 
+#include "tools/render/frame_memory.h"
+
 namespace {
 
 // The frames held at once stay within about this much memory where they can.
 constexpr size_t FlightBudgetBytes = size_t{768} << 20;
 
 struct Slot {
+  FrameMemory indices;  // the screen's index frame
   RunScreen screen;
   FrameProducts products;
   bool shaped = false;  // its memory made, by the drawing thread that first took it
@@ -61,9 +64,15 @@ void drawFrames(Flight& f, Drawer& d) {
     if (!slot.shaped) {
       // On the drawing threads, so that the memory of the frames is first
       // touched on many threads at once rather than before the first frame.
-      reshapeScreen(d.run, slot.screen, f.o.width, f.o.height);
-      shapeRenderView(f.o, f.in, slot.screen.engine);
-      made = openFrameProducts(f.out, slot.products, error);
+      const uint32_t pitch = (f.o.width + 3) / 4 * 4;
+      made = makeFrameMemory(slot.indices, static_cast<size_t>(pitch) * f.o.height);
+      if (made) {
+        reshapeScreen(d.run, slot.screen, f.o.width, f.o.height, ScreenBuffer{slot.indices.bytes, pitch});
+        shapeRenderView(f.o, f.in, slot.screen.engine);
+        made = openFrameProducts(f.out, slot.products, error);
+      } else {
+        error = "out of memory";
+      }
       slot.shaped = true;
     }
     if (made) {
@@ -101,7 +110,10 @@ bool prepare(Flight& f, std::vector<std::unique_ptr<Drawer>>& drawers, const Fli
 }
 
 void release(Flight& f, std::vector<std::unique_ptr<Drawer>>& drawers) {
-  for (Slot& slot : f.slots) closeFrameProducts(f.out, slot.products);
+  for (Slot& slot : f.slots) {
+    closeFrameProducts(f.out, slot.products);
+    freeFrameMemory(slot.indices);
+  }
   for (std::unique_ptr<Drawer>& d : drawers) {
     closeFrameMaker(d->maker);
     if (d->started) stopRun(d->run);
@@ -114,14 +126,17 @@ FlightPlan planFlight(uint32_t frames, uint32_t threads, size_t frameBytes) {
   FlightPlan plan;
   if (frames == 0 || threads == 0) return plan;
   const size_t bytes = frameBytes > 0 ? frameBytes : 1;
-  // Two frames a drawing thread: one drawn while the other waits for its
-  // turn, so a slow frame holds up the writing, not the drawing.
+  // A frame a drawing thread and two more, so that a slow frame holds up the
+  // writing, not the drawing. Every slot's memory is touched once and then
+  // stays in use: more slots only cost page faults and cache (two a drawing
+  // thread measured slower, with no frame held up less).
   size_t fit = FlightBudgetBytes / (2 * bytes);
   if (fit < 1) fit = 1;
   uint32_t drawers = threads < frames ? threads : frames;
   if (drawers > fit) drawers = static_cast<uint32_t>(fit);
   plan.drawers = drawers;
-  plan.slots = 2 * drawers < frames ? 2 * drawers : frames;
+  const uint32_t slots = drawers + (drawers < 2 ? drawers : 2);
+  plan.slots = slots < frames ? slots : frames;
   return plan;
 }
 

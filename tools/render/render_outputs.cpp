@@ -152,7 +152,10 @@ void closeFrameMaker(FrameMaker& maker) {
 }
 
 bool openFrameProducts(const Outputs& out, FrameProducts& products, std::string& error) {
-  if (out.rgb.stream != nullptr) products.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  if (out.rgb.stream != nullptr && !makeFrameMemory(products.rgb, static_cast<size_t>(out.width) * out.height * 3)) {
+    error = "out of memory";
+    return false;
+  }
   if (out.videoOpen) {
     products.videoOpen = out.videoModule->openPicture(products.video, out.width, out.height, error);
     if (!products.videoOpen) {
@@ -166,14 +169,15 @@ bool openFrameProducts(const Outputs& out, FrameProducts& products, std::string&
 void closeFrameProducts(const Outputs& out, FrameProducts& products) {
   if (products.videoOpen) out.videoModule->closePicture(products.video);
   products.videoOpen = false;
+  freeFrameMemory(products.rgb);
 }
 
 bool makeFrameProducts(const Outputs& out, FrameMaker& maker, uint32_t frame, const uint8_t* indices, uint32_t pitch,
                        FrameProducts& products, std::string& error) {
-  if (!products.rgb.empty()) {
+  if (products.rgb.bytes != nullptr) {
     const size_t rowBytes = static_cast<size_t>(out.width) * 3;
     for (uint32_t y = 0; y < out.height; ++y) {
-      toRgb(indices + static_cast<size_t>(y) * pitch, out.width, out.palette, products.rgb.data() + y * rowBytes);
+      toRgb(indices + static_cast<size_t>(y) * pitch, out.width, out.palette, products.rgb.bytes + y * rowBytes);
     }
   }
   if (maker.gifOpen && !encodeGifFrame(maker.gif, frame, indices, pitch, products.gif, error)) {
@@ -193,7 +197,7 @@ bool writeWholeFrame(Outputs& out, const uint8_t* indices, uint32_t pitch, Frame
       !writeOutputBytes(out.raw, indices, static_cast<size_t>(pitch) * out.height, error)) {
     return false;
   }
-  if (out.rgb.stream != nullptr && !writeOutputBytes(out.rgb, products.rgb.data(), products.rgb.size(), error)) {
+  if (out.rgb.stream != nullptr && !writeOutputBytes(out.rgb, products.rgb.bytes, products.rgb.size, error)) {
     return false;
   }
   if (lastFrame && out.pngOpen && !writePngRows(out.pngWriter, indices, pitch, out.height)) {

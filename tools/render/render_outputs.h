@@ -11,6 +11,7 @@
 #include "media/gif_writer.h"
 #include "media/png_writer.h"
 #include "media/video_module.h"
+#include "tools/render/frame_memory.h"
 #include "tools/render/output_file.h"
 #include "tools/render/render_options.h"
 
@@ -54,7 +55,7 @@ struct FrameMaker {
 
 // What a whole frame becomes for the outputs besides its indices.
 struct FrameProducts {
-  std::vector<uint8_t> rgb;  // --rgb: H rows of W*3 bytes
+  FrameMemory rgb;           // --rgb: H rows of W*3 bytes
   std::vector<uint8_t> gif;  // --gif: the frame's compressed bytes
   VideoPicture video;        // --video: the frame in yuv420p
   bool videoOpen = false;
