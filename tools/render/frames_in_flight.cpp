@@ -7,15 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "tools/render/frame_memory.h"
-
 namespace {
 
 // The frames held at once stay within about this much memory where they can.
 constexpr size_t FlightBudgetBytes = size_t{768} << 20;
 
 struct Slot {
-  FrameMemory indices;  // the screen's index frame
   RunScreen screen;
   FrameProducts products;
   bool shaped = false;  // its memory made, by the drawing thread that first took it
@@ -64,15 +61,9 @@ void drawFrames(Flight& f, Drawer& d) {
     if (!slot.shaped) {
       // On the drawing threads, so that the memory of the frames is first
       // touched on many threads at once rather than before the first frame.
-      const uint32_t pitch = (f.o.width + 3) / 4 * 4;
-      made = makeFrameMemory(slot.indices, static_cast<size_t>(pitch) * f.o.height);
-      if (made) {
-        reshapeScreen(d.run, slot.screen, f.o.width, f.o.height, ScreenBuffer{slot.indices.bytes, pitch});
-        shapeRenderView(f.o, f.in, slot.screen.engine);
-        made = openFrameProducts(f.out, slot.products, error);
-      } else {
-        error = "out of memory";
-      }
+      reshapeScreen(d.run, slot.screen, f.o.width, f.o.height);
+      shapeRenderView(f.o, f.in, slot.screen.engine);
+      made = openFrameProducts(f.out, slot.products, error);
       slot.shaped = true;
     }
     if (made) {
@@ -110,10 +101,7 @@ bool prepare(Flight& f, std::vector<std::unique_ptr<Drawer>>& drawers, const Fli
 }
 
 void release(Flight& f, std::vector<std::unique_ptr<Drawer>>& drawers) {
-  for (Slot& slot : f.slots) {
-    closeFrameProducts(f.out, slot.products);
-    freeFrameMemory(slot.indices);
-  }
+  for (Slot& slot : f.slots) closeFrameProducts(f.out, slot.products);
   for (std::unique_ptr<Drawer>& d : drawers) {
     closeFrameMaker(d->maker);
     if (d->started) stopRun(d->run);

@@ -11,7 +11,6 @@
 #include "media/gif_writer.h"
 #include "media/png_writer.h"
 #include "media/video_module.h"
-#include "tools/render/frame_memory.h"
 #include "tools/render/output_file.h"
 #include "tools/render/render_options.h"
 
@@ -28,6 +27,9 @@ struct Outputs {
   uint32_t height = 0;
   uint32_t fps = 0;
   std::vector<uint8_t> rgbRow;
+  // --rgb: each palette color's red, green and blue bytes and one more, so a
+  // pixel is one four-byte copy (the next pixel's copy overwrites the fourth).
+  uint8_t rgbColors[256][4] = {};
 };
 
 // Finds where every output goes, refuses two names for one file, then opens
@@ -55,7 +57,7 @@ struct FrameMaker {
 
 // What a whole frame becomes for the outputs besides its indices.
 struct FrameProducts {
-  FrameMemory rgb;           // --rgb: H rows of W*3 bytes
+  std::vector<uint8_t> rgb;  // --rgb: H rows of W*3 bytes
   std::vector<uint8_t> gif;  // --gif: the frame's compressed bytes
   VideoPicture video;        // --video: the frame in yuv420p
   bool videoOpen = false;
