@@ -32,6 +32,7 @@ struct WorkerThreads {
   std::atomic<bool> stopping{false};
   WorkerJob job = nullptr;
   void* context = nullptr;
+  uint32_t participants = 0;  // of the round: workers 1 .. participants
   // Written by every finishing worker: apart from what the workers only read.
   alignas(64) std::atomic<uint32_t> running{0};
   std::mutex doneLock;
@@ -66,6 +67,31 @@ bool spinUntil(int checks, Ready ready) {
   return ready();
 }
 
+// A worker takes every round it is given before the next one comes, so a
+// count that changes is a new round. The lock orders the store against a
+// worker about to sleep; notifying one that is still looking costs no system
+// call.
+void post(WorkerSlot& slot) {
+  {
+    std::lock_guard<std::mutex> hold(slot.lock);
+    slot.posted.store(slot.posted.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  }
+  slot.wake.notify_one();
+}
+
+// A round's threads wake one another as a binary tree, the caller as its
+// root: thread k wakes threads 2k + 1 and 2k + 2 of the round. Waking a
+// sleeping thread costs the waker several microseconds on a virtual machine
+// (seen: 15 µs each while other work ran), and the woken one tens more
+// before it runs. One after another, the caller of eight threads began its
+// own tiles 120 µs into a 1 ms frame and the last worker 300 µs; as a tree
+// the caller begins after two wake-ups and the last worker after three.
+void wakeChildren(WorkerThreads* w, uint32_t index) {
+  for (uint32_t child = 2 * index + 1; child <= 2 * index + 2 && child <= w->participants; ++child) {
+    post(w->slots[child - 1]);
+  }
+}
+
 void workerLoop(WorkerThreads* w, uint32_t index) {
   WorkerSlot& slot = w->slots[index - 1];
   uint32_t seen = 0;
@@ -77,6 +103,7 @@ void workerLoop(WorkerThreads* w, uint32_t index) {
     }
     seen = slot.posted.load(std::memory_order_acquire);
     if (w->stopping.load(std::memory_order_acquire)) return;
+    wakeChildren(w, index);
     w->job(w->context, index);
     if (w->running.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       // Taking the lock orders this against a caller about to sleep.
@@ -84,18 +111,6 @@ void workerLoop(WorkerThreads* w, uint32_t index) {
       w->done.notify_one();
     }
   }
-}
-
-// A worker takes every round it is given before the next one comes, so a
-// count that changes is a new round. The lock orders the store against a
-// worker about to sleep; notifying one that is still looking costs no system
-// call.
-void post(WorkerSlot& slot) {
-  {
-    std::lock_guard<std::mutex> hold(slot.lock);
-    slot.posted.store(slot.posted.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-  }
-  slot.wake.notify_one();
 }
 
 }  // namespace
@@ -127,8 +142,9 @@ void runOnFirstWorkers(WorkerThreads* w, uint32_t participants, WorkerJob job, v
   }
   w->job = job;
   w->context = context;
+  w->participants = n;
   w->running.store(n, std::memory_order_relaxed);
-  for (uint32_t k = 0; k < n; ++k) post(w->slots[k]);
+  wakeChildren(w, 0);
   job(context, 0);
   const auto finished = [&] { return w->running.load(std::memory_order_acquire) == 0; };
   if (!spinUntil(CallerSpinChecks, finished)) {

@@ -114,14 +114,17 @@ FlightPlan planFlight(uint32_t frames, uint32_t threads, size_t frameBytes) {
   FlightPlan plan;
   if (frames == 0 || threads == 0) return plan;
   const size_t bytes = frameBytes > 0 ? frameBytes : 1;
-  // Two frames a drawing thread: one drawn while the other waits for its
-  // turn, so a slow frame holds up the writing, not the drawing.
+  // A frame a drawing thread and two more, so that a slow frame holds up the
+  // writing, not the drawing. Every slot's memory is touched once and then
+  // stays in use: more slots only cost page faults and cache (two a drawing
+  // thread measured slower, with no frame held up less).
   size_t fit = FlightBudgetBytes / (2 * bytes);
   if (fit < 1) fit = 1;
   uint32_t drawers = threads < frames ? threads : frames;
   if (drawers > fit) drawers = static_cast<uint32_t>(fit);
   plan.drawers = drawers;
-  plan.slots = 2 * drawers < frames ? 2 * drawers : frames;
+  const uint32_t slots = drawers + (drawers < 2 ? drawers : 2);
+  plan.slots = slots < frames ? slots : frames;
   return plan;
 }
 

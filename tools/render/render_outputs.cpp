@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -47,13 +48,10 @@ bool refuseSharedFiles(const std::vector<NamedOutput>& outputs, const RenderOpti
 }
 
 // One row of indices as red, green and blue bytes.
-void toRgb(const uint8_t* indices, uint32_t width, const uint32_t* palette, uint8_t* rgb) {
-  for (uint32_t x = 0; x < width; ++x) {
-    const uint32_t color = palette[indices[x]];
-    rgb[3 * x] = static_cast<uint8_t>(color >> 16);
-    rgb[3 * x + 1] = static_cast<uint8_t>(color >> 8);
-    rgb[3 * x + 2] = static_cast<uint8_t>(color);
-  }
+void toRgb(const uint8_t* indices, uint32_t width, const uint8_t (&colors)[256][4], uint8_t* rgb) {
+  if (width == 0) return;
+  for (uint32_t x = 0; x + 1 < width; ++x) std::memcpy(rgb + 3 * x, colors[indices[x]], 4);
+  std::memcpy(rgb + 3 * (width - 1), colors[indices[width - 1]], 3);  // the row's last pixel: nothing after it
 }
 
 bool startWriters(const RenderOptions& o, Outputs& out, std::string& error) {
@@ -87,6 +85,11 @@ bool startWriters(const RenderOptions& o, Outputs& out, std::string& error) {
 bool openOutputs(const RenderOptions& o, const uint32_t* palette, const VideoModule* videoModule, Outputs& out,
                  std::string& error) {
   out.palette = palette;
+  for (uint32_t i = 0; i < 256; ++i) {
+    out.rgbColors[i][0] = static_cast<uint8_t>(palette[i] >> 16);
+    out.rgbColors[i][1] = static_cast<uint8_t>(palette[i] >> 8);
+    out.rgbColors[i][2] = static_cast<uint8_t>(palette[i]);
+  }
   out.videoModule = videoModule;
   out.width = o.width;
   out.height = o.height;
@@ -128,7 +131,7 @@ bool writeFrameRows(Outputs& out, const uint8_t* rows, uint32_t pitch, uint32_t 
   }
   if (out.rgb.stream != nullptr) {
     for (uint32_t r = 0; r < count; ++r) {
-      toRgb(rows + static_cast<size_t>(r) * pitch, out.width, out.palette, out.rgbRow.data());
+      toRgb(rows + static_cast<size_t>(r) * pitch, out.width, out.rgbColors, out.rgbRow.data());
       if (!writeOutputBytes(out.rgb, out.rgbRow.data(), out.rgbRow.size(), error)) return false;
     }
   }
@@ -173,7 +176,7 @@ bool makeFrameProducts(const Outputs& out, FrameMaker& maker, uint32_t frame, co
   if (!products.rgb.empty()) {
     const size_t rowBytes = static_cast<size_t>(out.width) * 3;
     for (uint32_t y = 0; y < out.height; ++y) {
-      toRgb(indices + static_cast<size_t>(y) * pitch, out.width, out.palette, products.rgb.data() + y * rowBytes);
+      toRgb(indices + static_cast<size_t>(y) * pitch, out.width, out.rgbColors, products.rgb.data() + y * rowBytes);
     }
   }
   if (maker.gifOpen && !encodeGifFrame(maker.gif, frame, indices, pitch, products.gif, error)) {

@@ -27,6 +27,9 @@ struct Outputs {
   uint32_t height = 0;
   uint32_t fps = 0;
   std::vector<uint8_t> rgbRow;
+  // --rgb: each palette color's red, green and blue bytes and one more, so a
+  // pixel is one four-byte copy (the next pixel's copy overwrites the fourth).
+  uint8_t rgbColors[256][4] = {};
 };
 
 // Finds where every output goes, refuses two names for one file, then opens
