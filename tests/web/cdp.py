@@ -11,9 +11,25 @@ import tempfile
 import time
 import urllib.request
 
+import atexit
+
 import websocket
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Every server and browser a test started is ended when the test ends, however
+# it ends: one left running would keep ctest waiting on its output.
+_started = []
+
+
+def _end_started():
+    for process in _started:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+atexit.register(_end_started)
 
 
 class Failure(Exception):
@@ -27,7 +43,8 @@ class PageServer:
         command = [sys.executable, os.path.join(SOURCE, 'web', 'serve.py'), folder, '--port', '0', '--quiet']
         if not isolation:
             command.append('--no-isolation')
-        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        _started.append(self.process)
         self.address = self.process.stdout.readline().strip()
         if not self.address.startswith('http://127.0.0.1:'):
             self.process.kill()
@@ -45,11 +62,17 @@ class Browser:
     def __init__(self, folder):
         self.folder = folder
         self.profile = tempfile.mkdtemp(prefix='chromium-', dir=folder)
+        # Chromium makes its profile's singleton socket in the temporary
+        # folder; the build folder's may lie too deep for a Unix socket's 107
+        # bytes, so it gets a short private one of the system's, removed at close.
+        self.sockets = tempfile.mkdtemp(prefix='vorlith-chromium-', dir='/tmp')
+        environment = dict(os.environ, TMPDIR=self.sockets)
         self.process = subprocess.Popen(
             ['chromium', '--headless=new', '--no-sandbox', '--remote-debugging-port=0', '--remote-allow-origins=*',
              f'--user-data-dir={self.profile}', '--no-first-run', '--no-default-browser-check', '--mute-audio',
              '--disable-background-timer-throttling', '--disable-renderer-backgrounding', 'about:blank'],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=environment)
+        _started.append(self.process)
         port = None
         deadline = time.time() + 60
         while time.time() < deadline:
@@ -62,6 +85,8 @@ class Browser:
                 break
         if port is None:
             self.process.kill()
+            self.process.wait()
+            shutil.rmtree(self.sockets, ignore_errors=True)
             raise Failure('chromium did not start its DevTools endpoint')
         # Its stderr is drained so that it never blocks on a full pipe.
         self.process.stderr = None
@@ -169,3 +194,4 @@ class Browser:
             self.process.kill()
             self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
+        shutil.rmtree(self.sockets, ignore_errors=True)
