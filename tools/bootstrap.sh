@@ -23,7 +23,7 @@ windows=(
 )
 tests=(
   clang libclang-rt-14-dev xserver-xephyr libxml2-utils dpkg-dev
-  xscreensaver xscreensaver-data nsis sway grim wtype weston lintian
+  xscreensaver xscreensaver-data nsis sway grim wtype weston libdecor-0-plugin-1-cairo:amd64 lintian
   emscripten nodejs chromium python3-websocket
 )
 
