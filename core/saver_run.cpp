@@ -40,7 +40,7 @@ bool startRun(SaverRun& run, const SaverSettings& settings, const RunOptions& op
   run.params = engineParamsFrom(run.settings, options.shape, options.kernels);
   framePalette(run.palette, run.settings);
   // The speeds and amplitudes do not depend on the size a view is set up for.
-  run.path = startAnimation(setupView(run.params, 1, 1), nowMs);
+  run.path = startAnimation(setupView(run.params, 1, 1), options.seeded ? options.seedMs : nowMs);
   run.schedule = startFrameSchedule(options.framePeriodUs, nowUs);
   run.frameStartUs = nowUs;
   run.paused = false;
@@ -78,6 +78,22 @@ void reshapeScreen(SaverRun& run, RunScreen& screen, uint32_t width, uint32_t he
   }
 }
 
+void reshapeBandedScreen(SaverRun& run, RunScreen& screen, uint32_t width, uint32_t height) {
+  screen.engine = setupView(run.params, width, height);
+  screen.ownFrame.clear();
+  screen.ownFrame.shrink_to_fit();
+  screen.indices = nullptr;
+  screen.pitch = 0;
+  screen.pixels = ScreenPixels{};
+  screen.shown = false;
+  run.unmeasuredFrames = FramesUnmeasuredAfterReshape;
+}
+
+void showRectangle(RunScreen& screen, const PlaneRectangle& r) {
+  setViewRectangle(screen.engine, r.xMin, r.xMax, r.yMin, r.yMax);
+  screen.shown = false;
+}
+
 JuliaParameter frameParameter(SaverRun& run, uint32_t nowMs, uint64_t nowUs) {
   run.frameStartUs = nowUs;
   run.drawnNs = 0;
@@ -98,6 +114,13 @@ void drawScreen(SaverRun& run, RunScreen& screen, JuliaParameter c) {
   run.drawnNs += workerClockNanoseconds() - startNs;
   screen.shownC = c;
   screen.shown = true;
+}
+
+void drawScreenRows(SaverRun& run, const RunScreen& screen, JuliaParameter c, uint8_t* pixels, uint32_t pitch,
+                    uint32_t firstRow, uint32_t rows) {
+  const uint64_t startNs = workerClockNanoseconds();
+  renderRowsPooled(*run.pool, screen.engine, pixels, pitch, c.re, c.im, firstRow, rows);
+  run.drawnNs += workerClockNanoseconds() - startNs;
 }
 
 uint64_t frameDone(SaverRun& run, uint64_t nowUs) {

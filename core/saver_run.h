@@ -52,6 +52,10 @@ struct RunOptions {
   RunEnding ending = RunEnding::QuitKeys;
   bool fixedC = false;  // c stays `c` instead of following the path
   JuliaParameter c{};
+  // The path started at seedMs of the host's counter (its phases drawn from
+  // it), not at startRun's nowMs: a seed the user gave.
+  bool seeded = false;
+  uint32_t seedMs = 0;
 };
 
 // How a screen's finished index rows become the host's pixels. Called on the
@@ -136,12 +140,28 @@ bool startRun(SaverRun& run, const SaverSettings& settings, const RunOptions& op
 void reshapeScreen(SaverRun& run, RunScreen& screen, uint32_t width, uint32_t height,
                    const ScreenBuffer& buffer = ScreenBuffer{}, const ScreenPixels& pixels = ScreenPixels{});
 
+// A screen without a frame of its own, for a host that draws it a band of
+// rows at a time into memory of its own (drawScreenRows): its view alone.
+void reshapeBandedScreen(SaverRun& run, RunScreen& screen, uint32_t width, uint32_t height);
+
+// The screen shows this rectangle of the plane (a snapshot's, an address's),
+// its spacings as setupView forms them, so a recorded rectangle gives back its
+// frame; its next drawScreen shows it.
+void showRectangle(RunScreen& screen, const PlaneRectangle& rectangle);
+
 // c at nowMs of the host's millisecond counter (the path, a fixed c, or the c
 // a pause holds); nowUs starts the frame's measured time.
 JuliaParameter frameParameter(SaverRun& run, uint32_t nowMs, uint64_t nowUs);
 
 // The screen's frame for c, its pixels converted inside the drawing threads.
 void drawScreen(SaverRun& run, RunScreen& screen, JuliaParameter c);
+
+// Rows firstRow .. firstRow + rows - 1 of the screen's frame for c, into
+// `pixels` (row firstRow first, `pitch` bytes a row), as renderRowsPooled
+// takes them: a window that starts at an even row and ends at a computed one
+// (frameBandRows).
+void drawScreenRows(SaverRun& run, const RunScreen& screen, JuliaParameter c, uint8_t* pixels, uint32_t pitch,
+                    uint32_t firstRow, uint32_t rows);
 
 // After the frame is presented, with the clock read then: the microseconds to
 // wait before the next frame (0 where the host paces itself). Chooses the

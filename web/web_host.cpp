@@ -101,12 +101,13 @@ bool startWebRun(WebHost& host, const PageState& state, uint32_t threads, uint32
   options.ending = RunEnding::CloseOnly;
   options.fixedC = state.fixedC;
   options.c = state.c;
+  // The path's phases come from the seed, whatever the page's clock says.
+  options.seeded = true;
+  options.seedMs = state.seed;
   if (!startRun(host.run, state.settings, options, nowMs, nowUs)) {
     host.message = "out of memory";
     return false;
   }
-  // The path's phases come from the seed, whatever the page's clock said.
-  host.run.path = startAnimation(setupView(host.run.params, 1, 1), state.seed);
   for (int i = 0; i < 256; ++i) host.rgbaPalette[i] = canvasPixel(host.run.palette[i]);
   if (paused) pauseRun(host.run, true, nowMs);
   startExplorer(host.explorer, host.run);
@@ -138,7 +139,7 @@ void reshapeWebScreen(WebHost& host, uint32_t width, uint32_t height) {
     const PlaneRectangle shown = fitRectangle(host.state.view, width, height);
     ex.view = ExploredView{shown, width, height};
     ex.atStart = false;
-    setViewRectangle(host.screen.engine, shown.xMin, shown.xMax, shown.yMin, shown.yMax);
+    showRectangle(host.screen, shown);
     host.syncedView = ex.view;
     host.syncedAtStart = false;
   } else {

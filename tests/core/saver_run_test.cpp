@@ -189,6 +189,45 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"wallpaper_button", RunEnding::CloseOnly, press(), RunAnswer::None},
                     EndingCase{"wallpaper_close", RunEnding::CloseOnly, closing(), RunAnswer::End}));
 
+// A banded screen drawn a band at a time into the host's rows gives the whole
+// frame's bytes, for a rectangle the host shows and for the start view.
+TEST(SaverRun, BandsOfABandedScreenMakeTheWholeFrame) {
+  const SaverSettings s = someSettings();
+  RunOptions options;
+  options.maxThreads = 3;
+  options.adaptThreads = false;
+  SaverRun run;
+  ASSERT_TRUE(startRun(run, s, options, 0, 0));
+  constexpr uint32_t W = 97, H = 61, Pitch = 100;
+  for (bool rectangle : {false, true}) {
+    RunScreen screen, whole;
+    reshapeBandedScreen(run, screen, W, H);
+    reshapeScreen(run, whole, W, H);
+    if (rectangle) {
+      const PlaneRectangle r = fitRectangle(PlaneRectangle{-0.3, 0.45, -0.2, 0.31}, W, H);
+      showRectangle(screen, r);
+      showRectangle(whole, r);
+      EngineState expected = setupView(engineParamsFrom(s, ViewShape::Fit), W, H);
+      setViewRectangle(expected, r.xMin, r.xMax, r.yMin, r.yMax);
+      EXPECT_EQ(screen.engine.view.dx, expected.view.dx);
+      EXPECT_EQ(screen.engine.view.xMin, expected.view.xMin);
+    }
+    const JuliaParameter c = frameParameter(run, 777, 0);
+    drawScreen(run, whole, c);
+    std::vector<uint8_t> rows(Pitch * 17);
+    for (uint32_t top = 0; top < H; top += 16) {
+      drawScreenRows(run, screen, c, rows.data(), Pitch, top, frameBandRows(H, top, 16));
+      for (uint32_t y = top; y < H && y < top + 16; ++y) {
+        for (uint32_t x = 0; x < W; ++x) {
+          ASSERT_EQ(rows[(y - top) * Pitch + x], whole.indices[static_cast<size_t>(y) * whole.pitch + x])
+              << x << "," << y << (rectangle ? " of the rectangle" : "");
+        }
+      }
+    }
+  }
+  stopRun(run);
+}
+
 TEST(SaverRun, APauseHoldsCAndThePathResumesFromIt) {
   SaverRun run;
   ASSERT_TRUE(startRun(run, SaverSettings{}, RunOptions{}, 100, 0));
@@ -224,6 +263,18 @@ TEST(SaverRun, AFixedCStaysAndTheScheduleGivesTheWait) {
   options.framePeriodUs = 0;  // a compositor paces
   ASSERT_TRUE(startRun(run, SaverSettings{}, options, 0, 1000));
   EXPECT_EQ(frameDone(run, 4000), 0u);
+  stopRun(run);
+
+  // A seed the user gave starts the path, whatever the host's clock said.
+  options.seeded = true;
+  options.seedMs = 4242;
+  options.fixedC = false;
+  ASSERT_TRUE(startRun(run, SaverSettings{}, options, 99, 0));
+  SaverRun seededNow;
+  ASSERT_TRUE(startRun(seededNow, SaverSettings{}, RunOptions{}, 4242, 0));
+  EXPECT_EQ(frameParameter(run, 5000, 0).re, frameParameter(seededNow, 5000, 0).re);
+  EXPECT_EQ(run.path.phaseIm, seededNow.path.phaseIm);
+  stopRun(seededNow);
   stopRun(run);
 }
 

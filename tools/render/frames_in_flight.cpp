@@ -62,7 +62,7 @@ void drawFrames(Flight& f, Drawer& d) {
       // On the drawing threads, so that the memory of the frames is first
       // touched on many threads at once rather than before the first frame.
       reshapeScreen(d.run, slot.screen, f.o.width, f.o.height);
-      shapeRenderView(f.o, f.in, slot.screen.engine);
+      shapeRenderView(f.o, f.in, slot.screen);
       made = openFrameProducts(f.out, slot.products, error);
       slot.shaped = true;
     }

@@ -91,11 +91,11 @@ bool startRenderRun(SaverRun& run, const RenderOptions& o, const RenderInputs& i
   return startRun(run, renderSettings(o, in), renderRunOptions(o, in, threads), o.seed, 0);
 }
 
-void shapeRenderView(const RenderOptions& o, const RenderInputs& in, EngineState& engine) {
+void shapeRenderView(const RenderOptions& o, const RenderInputs& in, RunScreen& screen) {
   if (!in.hasSnapshot) return;
   PlaneRectangle shown{in.snapshot.xMin, in.snapshot.xMax, in.snapshot.yMin, in.snapshot.yMax};
   if (o.view != ViewChoice::Classic) shown = fitRectangle(shown, o.width, o.height);
-  setViewRectangle(engine, shown.xMin, shown.xMax, shown.yMin, shown.yMax);
+  showRectangle(screen, shown);
 }
 
 uint32_t frameMs(const RenderOptions& o, uint32_t f) {

@@ -35,7 +35,7 @@ bool startRenderRun(SaverRun& run, const RenderOptions& o, const RenderInputs& i
 // The engine state of a screen of the options' size: a snapshot's frame gets
 // the snapshot's rectangle at that size, grown to the size's shape unless the
 // view is classic.
-void shapeRenderView(const RenderOptions& o, const RenderInputs& in, EngineState& engine);
+void shapeRenderView(const RenderOptions& o, const RenderInputs& in, RunScreen& screen);
 
 // The run's millisecond counter at frame f: T = f * 1000 / fps ms after --seed.
 uint32_t frameMs(const RenderOptions& o, uint32_t f);

@@ -57,8 +57,9 @@ bool renderInBands(const RenderOptions& o, const RenderInputs& in, uint32_t firs
     error = "out of memory";
     return false;
   }
-  EngineState engine = setupView(run.params, o.width, o.height);
-  shapeRenderView(o, in, engine);
+  RunScreen screen;
+  reshapeBandedScreen(run, screen, o.width, o.height);
+  shapeRenderView(o, in, screen);
   const uint32_t pitch = (o.width + 3) / 4 * 4;
   size_t band = BandBytes / pitch;
   if (band >= o.height) band = o.height;
@@ -76,7 +77,7 @@ bool renderInBands(const RenderOptions& o, const RenderInputs& in, uint32_t firs
   for (uint32_t f = first; ok && f < o.frames; ++f) {
     const JuliaParameter c = frameParameter(run, frameMs(o, f), 0);
     for (uint32_t top = 0; ok && top < o.height; top += bandRows) {
-      renderRowsPooled(*run.pool, engine, rows.data(), pitch, c.re, c.im, top, frameBandRows(o.height, top, bandRows));
+      drawScreenRows(run, screen, c, rows.data(), pitch, top, frameBandRows(o.height, top, bandRows));
       const uint32_t keep = o.height - top < bandRows ? o.height - top : bandRows;
       ok = writeFrameRows(out, rows.data(), pitch, keep, f + 1 == o.frames, error);
       if (ok && !byFrame) advanceProgress(progress, top + keep);
