@@ -36,17 +36,6 @@ struct MapCase {
   KernelPath kernels = KernelPath::Auto;
 };
 
-Gradient colored() {
-  Gradient g{};
-  g.stopCount = 2;
-  g.interpolation = Sinusoidal;
-  g.startColor = 0x102030;
-  g.endColor = 0xF0E0D0;
-  g.stops[0] = GradientStop{0xFF0000, 0.25f};
-  g.stops[1] = GradientStop{0x00FF80, 0.75f};
-  return g;
-}
-
 std::vector<uint32_t> expectedMap(const MapCase& c) {
   SaverSettings s;
   s.model = c.model;
@@ -55,7 +44,7 @@ std::vector<uint32_t> expectedMap(const MapCase& c) {
   s.s_im = c.speedIm;
   s.a_re = c.amplitudeRe;
   s.a_im = c.amplitudeIm;
-  if (c.colored) s.cols1 = colored();
+  if (c.colored) s.cols1 = coloredGradient();
   std::vector<uint32_t> rgb(static_cast<size_t>(c.width) * c.height);
   renderParameterMapPicture(s, c.width, c.height, c.seed, c.withPath, c.pathColor, rgb.data(), c.kernels);
   return rgb;
@@ -90,7 +79,7 @@ std::string sizeOf(const MapCase& c) { return std::to_string(c.width) + "x" + st
 const std::string& coloredFile() {
   static const std::string file = [] {
     const std::string path = tempPath("map-colors.record");
-    const Gradient g = colored();
+    const Gradient g = coloredGradient();
     writeFile(path, std::string(reinterpret_cast<const char*>(&g), sizeof g));
     return path;
   }();

@@ -175,17 +175,6 @@ TEST(RenderToolTest, Help) {
   EXPECT_NE(run.out.find("--kernel"), std::string::npos);
 }
 
-Gradient colored() {
-  Gradient g{};
-  g.stopCount = 2;
-  g.interpolation = Sinusoidal;
-  g.startColor = 0x102030;
-  g.endColor = 0xF0E0D0;
-  g.stops[0] = GradientStop{0xFF0000, 0.25f};
-  g.stops[1] = GradientStop{0x00FF80, 0.75f};
-  return g;
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
@@ -195,7 +184,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(RenderToolTest, PaletteLines) {
   const std::string file = tempPath("colored.gradient");
-  const Gradient g = colored();
+  const Gradient g = coloredGradient();
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(&g), sizeof g);
   struct PaletteCase {
     std::string args;
@@ -229,7 +218,7 @@ TEST(RenderToolTest, PaletteLines) {
 
 TEST(RenderToolTest, PngShowsTheFrameThroughThePalette) {
   const std::string file = tempPath("colored2.gradient");
-  const Gradient g = colored();
+  const Gradient g = coloredGradient();
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(&g), sizeof g);
   const std::string png = tempPath("frame.png");
   const std::string raw = tempPath("frame2.raw");
@@ -463,7 +452,7 @@ TEST(RenderToolTest, GradientFileReplacesOnlyTheSnapshotColors) {
   const Snapshot shot = takeSnapshot(scene, snapshotGradient());
   const std::string file = tempPath("colors.kwv");
   writeFile(file, shot.bytes);
-  const Gradient g = colored();
+  const Gradient g = coloredGradient();
   const std::string gradient = tempPath("replacement.gradient");
   writeFile(gradient, std::string(reinterpret_cast<const char*>(&g), sizeof g));
   ASSERT_NE(paletteLines(scene.it, g), paletteLines(scene.it, snapshotGradient()));

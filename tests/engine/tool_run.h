@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gradient/gradient.h"
 #include "tests/support/scratch_folder.h"
 
 struct ToolRun {
@@ -21,6 +22,19 @@ struct ToolRun {
   std::string out;
   std::string err;
 };
+
+// A sinusoidal two-stop gradient of distinct colors, for the outputs that must
+// carry a gradient other than the default one.
+inline Gradient coloredGradient() {
+  Gradient g{};
+  g.stopCount = 2;
+  g.interpolation = Sinusoidal;
+  g.startColor = 0x102030;
+  g.endColor = 0xF0E0D0;
+  g.stops[0] = GradientStop{0xFF0000, 0.25f};
+  g.stops[1] = GradientStop{0x00FF80, 0.75f};
+  return g;
+}
 
 inline std::string tempPath(const std::string& name) { return scratchFolder() + name; }
 
